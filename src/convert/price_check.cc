@@ -1,0 +1,39 @@
+#include "convert/price_check.h"
+
+bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
+                       std::int16_t decimals) {
+  std::size_t i = 0;
+  const bool negative = !field_text.empty() && field_text[0] == '-';
+  if (negative) i = 1;
+  // Unsigned arithmetic gives the documented wrap-around without undefined
+  // behaviour.
+  std::uint32_t value = 0;
+  bool separator_seen = false;
+  int fraction_digits = 0;
+  for (; i < field_text.size(); ++i) {
+    const char c = field_text[i];
+    if (c >= '0' && c <= '9') {
+      value = value * 10u + static_cast<std::uint32_t>(c - '0');
+      if (separator_seen && ++fraction_digits > decimals) {
+        value_out = static_cast<std::int32_t>(value);
+        return false;
+      }
+    } else if (c == '.' || c == ',') {
+      if (separator_seen) {
+        value_out = static_cast<std::int32_t>(value);
+        return false;
+      }
+      separator_seen = true;
+    }
+  }
+  for (; fraction_digits < decimals; ++fraction_digits) value *= 10u;
+  if (negative) value = 0u - value;
+  value_out = static_cast<std::int32_t>(value);
+  return true;
+}
+
+bool is_valid_price(std::string_view field_text) {
+  std::int32_t value = 0;
+  return parse_fixed_point(field_text, value, 2) ||
+         parse_fixed_point(field_text, value, 3);
+}

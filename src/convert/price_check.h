@@ -1,0 +1,20 @@
+#ifndef COTCONV_CONVERT_PRICE_CHECK_H
+#define COTCONV_CONVERT_PRICE_CHECK_H
+
+#include <cstdint>
+#include <string_view>
+
+// Reads `field_text` as a fixed-point decimal with at most `decimals` digits
+// after its one '.' or ',' separator; other characters are passed over.
+// Stores the value times 10^decimals (wrapping modulo 2^32) in `value_out`
+// and returns true. Returns false on a second separator or one fraction digit
+// too many, leaving in `value_out` what was accumulated so far, unscaled and
+// unsigned by the leading '-'.
+bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
+                       std::int16_t decimals);
+
+// True when a price field holds at most one separator and at most three
+// digits after it.
+bool is_valid_price(std::string_view field_text);
+
+#endif

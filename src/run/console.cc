@@ -1,0 +1,31 @@
+#include "run/console.h"
+
+#include <cstdio>
+
+namespace {
+
+bool write_err(void*, const char* data, std::size_t size) {
+  std::fflush(stdout);
+  return std::fwrite(data, 1, size, stderr) == size;
+}
+
+}  // namespace
+
+void print_out(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces)
+    std::fwrite(piece.data(), 1, piece.size(), stdout);
+}
+
+void print_err(std::initializer_list<std::string_view> pieces) {
+  std::fflush(stdout);
+  for (std::string_view piece : pieces)
+    std::fwrite(piece.data(), 1, piece.size(), stderr);
+}
+
+ByteSink diagnostics_sink() { return ByteSink{nullptr, write_err}; }
+
+bool finish_console() {
+  const bool out_ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const bool err_ok = std::fflush(stderr) == 0 && !std::ferror(stderr);
+  return out_ok && err_ok;
+}

@@ -1,0 +1,21 @@
+#ifndef COTCONV_RUN_NAMES_H
+#define COTCONV_RUN_NAMES_H
+
+#include <string>
+#include <string_view>
+
+#include "convert/quote_file.h"
+
+// The leading piece of `mask` up to and including its last directory
+// separator; empty when it has none.
+std::string_view directory_part(std::string_view mask);
+
+// `entry_name` with everything from its first '.' replaced by ".prn"; a name
+// without '.' is taken unchanged.
+std::string output_name_for(std::string_view entry_name);
+
+// The date of a daily file from the first eight characters of its name
+// (YYYYMMDD); a piece without digits is 0.
+QuoteDate date_from_file_name(std::string_view entry_name);
+
+#endif

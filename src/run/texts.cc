@@ -1,0 +1,43 @@
+#include "run/texts.h"
+
+namespace {
+
+// The address line keeps the banner 69 characters wide; the address itself
+// must stay within 48 characters.
+constexpr std::string_view kBanner =
+    "*********************************************************************\n"
+    "* Utilitaire de conversion de fichiers de cours .txt au format .PRN *\n"
+    "*            Traite les fichiers recuperes sur :                    *\n"
+    "*                   http://cours.example.org/                       *\n"
+    "*                  Version 1.7 - 11.06.2010                         *\n"
+    "*********************************************************************\n";
+
+constexpr std::string_view kHelp =
+    "\n  Usage :"
+    "\n    cotconv <Masque de fichiers a traiter> [-?] [-x] [-i] [-p]"
+    "\n      avec :"
+    "\n      -? affiche cette aide."
+    "\n      -x insere un 'X' devant le code sicovam."
+    "\n      -i traite les fichiers contenant des dates de cotation."
+    "\n      -p supprime la p\xE9riode de cotation ('<PER>', toujours 'D' pour "
+    "Daily)."
+    "\n\n  Exemples :"
+    "\n    cotconv *.txt"
+    "\n    cotconv c:\\cours\\*.txt"
+    "\n\n  Les fichiers d'entree doivent etre formates de la maniere suivante :"
+    "\n    code_sicovam ou ISIN   intitule   ouverture   +haut   +bas   "
+    "cloture   volume"
+    "\n    les informations etant separees par des tabulations ou des ';'"
+    "\n\n  L'option '-i' permet de traiter les historiques d'indices, formates"
+    "\n  comme suit :"
+    "\n    date   ouverture   +haut   +bas   cloture   volume"
+    "\n    Ces fichiers doivent contenir une premiere ligne 'RGA=[Code Sicovam "
+    "ou ISIN]'"
+    "\n\nToute ligne incoherente est ignoree."
+    "\n";
+
+}  // namespace
+
+std::string_view banner_text() { return kBanner; }
+
+std::string_view help_text() { return kHelp; }

@@ -1,0 +1,413 @@
+// Runs the real program in a fresh temporary directory per case and compares
+// the exact bytes of its standard output and error, the files it leaves and
+// its exit status. COTCONV_BINARY names the program; COTCONV_PREFIX, when
+// set, a command (split on spaces) to run it through.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+// File contents in a fixture: "@dir" makes an empty directory, "@link:T" a
+// symbolic link to T; in the expected files, "@gone" says the file must not
+// remain.
+using Files = std::map<std::string, std::string>;
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  Files files;      // the fixture
+  Files changed;    // files created, changed or gone after the run
+  std::string out;  // standard output after the banner
+  std::string err;
+  int status;
+  rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+const std::string kBanner =
+    "*********************************************************************\n"
+    "* Utilitaire de conversion de fichiers de cours .txt au format .PRN *\n"
+    "*            Traite les fichiers recuperes sur :                    *\n"
+    "*                   http://cours.example.org/                       *\n"
+    "*                  Version 1.7 - 11.06.2010                         *\n"
+    "*********************************************************************\n";
+
+const std::string kHelp =
+    "\n  Usage :"
+    "\n    cotconv <Masque de fichiers a traiter> [-?] [-x] [-i] [-p]"
+    "\n      avec :"
+    "\n      -? affiche cette aide."
+    "\n      -x insere un 'X' devant le code sicovam."
+    "\n      -i traite les fichiers contenant des dates de cotation."
+    "\n      -p supprime la p\xE9riode de cotation ('<PER>', toujours 'D' pour "
+    "Daily)."
+    "\n\n  Exemples :"
+    "\n    cotconv *.txt"
+    "\n    cotconv c:\\cours\\*.txt"
+    "\n\n  Les fichiers d'entree doivent etre formates de la maniere suivante :"
+    "\n    code_sicovam ou ISIN   intitule   ouverture   +haut   +bas   "
+    "cloture   volume"
+    "\n    les informations etant separees par des tabulations ou des ';'"
+    "\n\n  L'option '-i' permet de traiter les historiques d'indices, formates"
+    "\n  comme suit :"
+    "\n    date   ouverture   +haut   +bas   cloture   volume"
+    "\n    Ces fichiers doivent contenir une premiere ligne 'RGA=[Code Sicovam "
+    "ou ISIN]'"
+    "\n\nToute ligne incoherente est ignoree."
+    "\n";
+
+const std::string kHeader =
+    "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+    "<O/I>\r\n";
+const std::string kHint = "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+const std::string kShellHint =
+    "  Le shell a developpe le masque ? Placez-le entre apostrophes : cotconv "
+    "'*.txt'\n";
+
+std::string progress(const std::string& path) {
+  return "Traitement fichier '" + path + "' en cours\n";
+}
+
+std::string count(int files) {
+  return "\n" + std::to_string(files) + " fichiers traites.";
+}
+
+std::string read_whole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void make_files(const fs::path& root, const Files& files) {
+  for (const auto& [name, content] : files) {
+    const fs::path path = root / name;
+    fs::create_directories(path.parent_path());
+    if (content == "@dir") {
+      fs::create_directories(path);
+    } else if (content.rfind("@link:", 0) == 0) {
+      fs::create_symlink(content.substr(6), path);
+    } else {
+      std::ofstream(path, std::ios::binary) << content;
+    }
+  }
+}
+
+Files list_files(const fs::path& root) {
+  Files files;
+  for (auto it = fs::recursive_directory_iterator(root);
+       it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name =
+        it->path().lexically_relative(root).generic_string();
+    if (it->is_symlink())
+      files[name] = "@link:" + fs::read_symlink(it->path()).string();
+    else if (it->is_directory() && fs::is_empty(it->path()))
+      files[name] = "@dir";  // a directory with files shows through them
+    else if (it->is_directory())
+      continue;
+    else
+      files[name] = read_whole(it->path());
+  }
+  return files;
+}
+
+std::vector<std::string> command_for(const std::vector<std::string>& args) {
+  std::vector<std::string> command;
+  if (const char* prefix = std::getenv("COTCONV_PREFIX")) {
+    std::istringstream words(prefix);
+    for (std::string word; words >> word;) command.push_back(word);
+  }
+  const char* binary = std::getenv("COTCONV_BINARY");
+  command.push_back(binary ? binary : "cotconv");
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+// Runs the program in `dir`/work with its streams sent to `dir`/stdout and
+// `dir`/stderr; returns the exit status, or -1 for anything but a plain exit.
+int run_program(const fs::path& dir, const std::vector<std::string>& args,
+                rlim_t file_size_limit) {
+  const std::string work = (dir / "work").string();
+  const std::vector<std::string> command = command_for(args);
+  std::vector<char*> argv;
+  for (const std::string& word : command)
+    argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const std::string out = (dir / "stdout").string();
+  const std::string err = (dir / "stderr").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(work.c_str()) != 0) _exit(126);
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in_fd = open("/dev/null", O_RDONLY);
+    if (out_fd < 0 || err_fd < 0 || in_fd < 0) _exit(126);
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    if (file_size_limit != RLIM_INFINITY) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{file_size_limit, file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void run_case(const Case& c) {
+  SCOPED_TRACE(c.name);
+  const fs::path dir =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work");
+  make_files(dir / "work", c.files);
+  Files expected = c.files;
+  for (const auto& [name, content] : c.changed) {
+    if (content == "@gone")
+      expected.erase(name);
+    else
+      expected[name] = content;
+  }
+  const int status = run_program(dir, c.args, c.file_size_limit);
+  EXPECT_EQ(read_whole(dir / "stdout"), kBanner + c.out);
+  EXPECT_EQ(read_whole(dir / "stderr"), c.err);
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(list_files(dir / "work"), expected);
+  fs::remove_all(dir);
+}
+
+const std::string kDay1 =
+    "Code;Nom;Ouverture;Haut;Bas;Cloture;Volume\r\n"
+    "FR0000000001;SOCIETE A;40.10;40.55;39.80;40.20;1234567\r\n"
+    "012005\tSOCIETE B\t12,5\t12,9\t12,1\t12,45\t5000\r\n"
+    "FR0000000002;SOCIETE C;N.C.;1;1;1;0\r\n";
+const std::string kDay1Prn =
+    kHeader + "FR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
+    "12005,D,100611,0,12,5,12,9,12,1,12,45,5000,0\r\n";
+const std::string kDay1Err =
+    "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
+    "->Ligne 3 ignoree : cours d'ouverture invalide\n";
+const std::string kDay2 = "1;A;1;2;3;4;5\n";
+const std::string kDay2Prn = kHeader + "1,D,100614,0,1,2,3,4,5,0\r\n";
+const std::string kHistory =
+    "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n1;2\r\n";
+
+TEST(EndToEnd, CommandLineEnds) {
+  const Files one_file = {{"20100611.txt", kDay2}};
+  const Case cases[] = {
+      // Guards against a missing help text or a zero status for a usage error.
+      {"no argument", {}, {}, {}, kHelp, "", 2},
+      {"help request", {"-?"}, {}, {}, kHelp, "", 0},
+      {"lone ? is a help request", {"?"}, {}, {}, kHelp, "", 0},
+      // The first argument is checked for help before any option.
+      {"help before a bad option", {"-?", "-z"}, {}, {}, kHelp, "", 0},
+      {"option ? ends the run, no file touched",
+       {"*.txt", "-x", "/?"},
+       one_file,
+       {},
+       kHelp,
+       "",
+       0},
+      // A bad option must stop the run before any file is touched.
+      {"unknown option",
+       {"*.txt", "-z"},
+       one_file,
+       {},
+       "Option '-z' inconnue!\n" + kHelp,
+       "",
+       2},
+      {"one-character option",
+       {"*.txt", "i"},
+       one_file,
+       {},
+       "Option 'i' inconnue!\n" + kHelp,
+       "",
+       2},
+      // A shell-expanded mask: the second file name is read as an option.
+      {"expanded mask gets the quoting hint",
+       {"20100611.txt", "20100614.txt"},
+       {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
+       {},
+       "Option '20100614.txt' inconnue!\n" + kHelp,
+       kShellHint,
+       2},
+      {"no entry",
+       {"*.txt"},
+       {},
+       {},
+       "Il n'y a aucun fichier a traiter!!!\n",
+       "",
+       1},
+      {"missing directory",
+       {"nowhere/*.txt"},
+       {},
+       {},
+       "Il n'y a aucun fichier a traiter!!!\n",
+       "",
+       1},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(EndToEnd, Batches) {
+  const Case cases[] = {
+      // Inputs read from the mask's directory, outputs in the current one,
+      // in name order, each with its own date and diagnostics.
+      {"daily batch from a directory",
+       {"cours/*.txt"},
+       {{"cours/20100611.txt", kDay1},
+        {"cours/20100614.txt", kDay2},
+        {"cours/notes.doc", "x"}},
+       {{"20100611.prn", kDay1Prn}, {"20100614.prn", kDay2Prn}},
+       progress("cours/20100611.txt") + progress("cours/20100614.txt") +
+           count(2),
+       kDay1Err,
+       0},
+      {"history with x and without the period",
+       {"hist/*.txt", "-i", "-X", "-p"},
+       {{"hist/cac.txt", kHistory}},
+       {{"cac.prn",
+         "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+         "<O/I>\r\nXFR0000000009,100611,0,1,2,3,4,5,0\r\n"}},
+       progress("hist/cac.txt") + count(1),
+       "->Ligne 2 ignoree : la ligne n'est pas au bon format.\n" + kHint,
+       0},
+      // The missing RGA= line ends the whole run: no later file, no count.
+      {"history without RGA= stops the run",
+       {"*.txt", "-i"},
+       {{"a.txt", "11/06/2010;1;2;3;4;5\n"}, {"b.txt", kHistory}},
+       {{"a.prn", kHeader}},
+       progress("a.txt"),
+       "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
+           kHint,
+       1},
+      {"an existing output is replaced",
+       {"20100614.txt"},
+       {{"20100614.txt", kDay2}, {"20100614.prn", "old and longer contents"}},
+       {{"20100614.prn", kDay2Prn}},
+       progress("20100614.txt") + count(1),
+       "",
+       0},
+      // A directory entry gets its progress line and ends the run when it
+      // cannot be opened; its empty output stays.
+      {"directory entry",
+       {"in/*"},
+       {{"in/20100611.txt", kDay2}, {"in/zz.txt", "@dir"}},
+       {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"},
+        {"zz.prn", ""}},
+       progress("in/20100611.txt") + progress("in/zz.txt") +
+           "Erreur ouverture fichier 'in/zz.txt'\n",
+       "",
+       1},
+      {"dot entries",
+       {"in/.*"},
+       {{"in/.hidden", kDay2}},
+       {{".prn", ""}},
+       progress("in/.") + "Erreur ouverture fichier 'in/.'\n",
+       "",
+       1},
+      {"output cannot be created",
+       {"*.txt"},
+       {{"20100611.txt", kDay2}, {"20100611.prn", "@dir"}},
+       {},
+       progress("20100611.txt") + "Erreur cr\xE9"
+                                  "ation fichier '20100611.prn'.\n",
+       "",
+       1},
+      {"output name is the directory entry itself",
+       {"*"},
+       {{"sub", "@dir"}},
+       {},
+       progress("sub") + "Erreur cr\xE9"
+                         "ation fichier 'sub'.\n",
+       "",
+       1},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += kDay2;
+  const Case cases[] = {
+      // The output would overwrite its own input: skipped, not counted.
+      {"input without a dot in the current directory",
+       {"DATA"},
+       {{"DATA", kDay2}},
+       {},
+       progress("DATA") +
+           "Fichier 'DATA' ignore : le fichier de sortie serait le fichier "
+           "d'entree.\n" +
+           count(0),
+       "",
+       0},
+      {"a mask that matches earlier outputs",
+       {"*"},
+       {{"20100614.prn", "keep me"}, {"20100614.txt", kDay2}},
+       {{"20100614.prn", kDay2Prn}},
+       progress("20100614.prn") +
+           "Fichier '20100614.prn' ignore : le fichier de sortie serait le "
+           "fichier d'entree.\n" +
+           progress("20100614.txt") + count(1),
+       "",
+       0},
+      // Names differ, the file is the same: identity, not names, decides.
+      {"an output name that links to the input",
+       {"d/*"},
+       {{"d/x", kDay2}, {"x", "@link:d/x"}},
+       {},
+       progress("d/x") +
+           "Fichier 'd/x' ignore : le fichier de sortie serait le fichier "
+           "d'entree.\n" +
+           count(0),
+       "",
+       0},
+      // A write that fails must be reported, and the partial output removed.
+      {"output on a full device",
+       {"*.txt"},
+       {{"20100614.txt", kDay2}, {"20100614.prn", "@link:/dev/full"}},
+       {{"20100614.prn", "@gone"}},
+       progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
+       "",
+       1},
+      {"file size limit reached in the middle",
+       {"*.txt"},
+       {{"20100614.txt", big}, {"20100615.txt", kDay2}},
+       {{"20100614.prn", "@gone"}},
+       progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
+       "",
+       1,
+       10000},
+      // A read error must not pass for the end of the file.
+      {"input that cannot be read",
+       {"*.txt"},
+       {{"mem.txt", "@link:/proc/self/mem"}},
+       {},
+       progress("mem.txt") + "Erreur lecture fichier 'mem.txt'.\n",
+       "",
+       1},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+}  // namespace

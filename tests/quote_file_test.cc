@@ -1,0 +1,291 @@
+#include "convert/quote_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* kHeader =
+    "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+    "<O/I>\r\n";
+constexpr const char* kHeaderNoPeriod =
+    "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,<O/I>"
+    "\r\n";
+constexpr const char* kHint = "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+
+// An input held in memory, handed out `chunk` bytes at a time; a read error
+// after `fail_after` bytes when that is set.
+struct MemorySource {
+  std::string data;
+  std::size_t chunk = 1 << 20;
+  std::size_t position = 0;
+  std::size_t fail_after = std::string::npos;
+};
+
+std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t size) {
+  auto& source = *static_cast<MemorySource*>(context);
+  if (source.position >= source.fail_after) return -1;
+  const std::size_t count =
+      std::min({size, source.chunk, source.data.size() - source.position});
+  std::memcpy(buffer, source.data.data() + source.position, count);
+  source.position += count;
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+// An output in memory that fails once it holds `capacity` bytes.
+struct MemorySink {
+  std::string data;
+  std::size_t capacity = std::string::npos;
+};
+
+bool write_memory(void* context, const char* data, std::size_t size) {
+  auto& sink = *static_cast<MemorySink*>(context);
+  if (sink.data.size() + size > sink.capacity) return false;
+  sink.data.append(data, size);
+  return true;
+}
+
+struct Converted {
+  FileOutcome outcome;
+  std::string output;
+  std::string diagnostics;
+};
+
+Converted convert(MemorySource source, const RunOptions& options,
+                  QuoteDate date = {2010, 6, 11},
+                  std::size_t output_capacity = std::string::npos,
+                  std::size_t block_size = 65536) {
+  LineReader reader = make_line_reader(block_size);
+  start_reading(reader, ByteSource{&source, read_memory});
+  MemorySink output{"", output_capacity};
+  MemorySink diagnostics;
+  OutputBuffer out = make_output_buffer(4096);
+  start_output(out, ByteSink{&output, write_memory});
+  OutputBuffer err = make_output_buffer(4096);
+  start_output(err, ByteSink{&diagnostics, write_memory});
+  const FileOutcome outcome =
+      convert_quote_file(reader, out, err, options, date);
+  flush(err);
+  return {outcome, output.data, diagnostics.data};
+}
+
+RunOptions daily() { return RunOptions{}; }
+RunOptions history() {
+  RunOptions options;
+  options.history_layout = true;
+  return options;
+}
+
+struct Case {
+  const char* name;
+  RunOptions options;
+  std::string input;
+  std::string records;  // after the header
+  std::string diagnostics;
+};
+
+void run_cases(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    const std::string header =
+        c->options.with_period ? kHeader : kHeaderNoPeriod;
+    // Whole, then a byte at a time: block boundaries must not show.
+    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}}) {
+      SCOPED_TRACE(chunk);
+      MemorySource source{c->input, chunk};
+      const Converted result = convert(source, c->options);
+      EXPECT_EQ(result.outcome, FileOutcome::Continue);
+      EXPECT_EQ(result.output, header + c->records);
+      EXPECT_EQ(result.diagnostics, c->diagnostics);
+    }
+  }
+}
+
+TEST(ConvertDaily, RecordsAndDiagnostics) {
+  RunOptions x = daily();
+  x.x_prefix = true;
+  RunOptions no_period = daily();
+  no_period.with_period = false;
+  const Case cases[] = {
+      {"an empty file is the header alone", daily(), "", "", ""},
+      {"the overview's line, with x", x,
+       "FR0000000001;SOCIETE;40.10;40.55;39.80;40.20;1234567\r\n",
+       "XFR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n", ""},
+      {"without the period", no_period, "12005\tA\t1\t2\t3\t4\t5\n",
+       "12005,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a Sicovam code loses its zeros; tabs and ';' runs split", daily(),
+       "012005\t\tNOM;;\t40,105;41;39;40;abc;; \t\r\n",
+       "12005,D,100611,0,40,105,41,39,40,abc,0\r\n", ""},
+      {"a negative ticker follows the X", x, "-42;N;1;2;3;4;5\n",
+       "X-42,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"spaces inside fields are kept; trailing ones trimmed", daily(),
+       "FR0000000001;SOCIETE A;40 .10;41;39;40;12   \n",
+       "FR0000000001,D,100611,0,40 .10,41,39,40,12,0\r\n", ""},
+      {"a title line is an invalid code at line 0", daily(),
+       "Code;Nom;Ouv;Haut;Bas;Clot;Vol\n1;A;1;2;3;4;5\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
+      {"a blank line and a short line are not in the format", daily(),
+       "\n1;A;1;2;3;4\n1;A;1;2;3;4;5;6\n", "",
+       std::string("->Ligne 0 ignoree : la ligne n'est pas au bon format.\n") +
+           kHint + "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" +
+           kHint + "->Ligne 2 ignoree : la ligne n'est pas au bon format.\n" +
+           kHint},
+      {"each price has its message; the first failure wins", daily(),
+       "1;A;40.1055;2;3;4;5\n1;A;1;1.2.3;3;4;5\n1;A;1;2;N.C.;4;5\n"
+       "1;A;1;2;3;1,2.3;5\n1;A;n/a;..;..;..;5\n",
+       "",
+       "->Ligne 0 ignoree : cours d'ouverture invalide\n"
+       "->Ligne 1 ignoree : 'plus haut' invalide\n"
+       "->Ligne 2 ignoree : 'plus bas' invalide\n"
+       "->Ligne 3 ignoree : cours de cloture invalide\n"
+       "->Ligne 4 ignoree : 'plus haut' invalide\n"},
+      {"a code of 0 is invalid and writes nothing", daily(), "0;A;1;2;3;4;5\n",
+       "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
+      {"a lone CR stays in its field; CR LF is one line end", daily(),
+       "1;A;1;2;3;4;5\r6\r\n", "1,D,100611,0,1,2,3,4,5\r6,0\r\n", ""},
+      {"CR CR LF keeps the first CR, which the trim removes", daily(),
+       "1;A;1;2;3;4;5\r\r\n2;A;1;2;3;4;5",
+       "1,D,100611,0,1,2,3,4,5,0\r\n2,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"Ctrl-Z ends the input", daily(),
+       "1;A;1;2;3;4;5\n\x1A"
+       "2;A;1;2;3;4;5\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a NUL ends the text of its line", daily(),
+       "1;A;1;2;3;4;5\0;junk\n2;A;1;2;3;4;5\n"s,
+       "1,D,100611,0,1,2,3,4,5,0\r\n2,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a CR before Ctrl-Z is a lone CR, trimmed", daily(),
+       "1;A;1;2;3;4;5\r\x1A\n", "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a last line without line feed", daily(), "1;A;1;2;3;4;5",
+       "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(ConvertDaily, LongLinesComeIn499CharacterPieces) {
+  // 499 characters then the line feed: the line feed is a blank piece.
+  const std::string line = "1;A;1;2;3;4;" + std::string(487, '9');
+  ASSERT_EQ(line.size(), 499u);
+  // 1000 characters: two full pieces and a rest, each a line of its own.
+  const std::string long_line = std::string(1000, 'A');
+  const std::string record =
+      "1,D,100611,0,1,2,3,4," + std::string(487, '9') + ",0\r\n";
+  const std::string bad_format =
+      "la ligne n'est pas au bon format.\n" + std::string(kHint);
+  const Case cases[] = {
+      {"exactly 499", daily(), line + "\n" + line + "\r\n", record + record,
+       "->Ligne 1 ignoree : " + bad_format +
+           "->Ligne 3 ignoree : " + bad_format},
+      {"1000 characters", daily(), long_line + "\n1;A;1;2;3;4;5\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 0 ignoree : " + bad_format + "->Ligne 1 ignoree : " +
+           bad_format + "->Ligne 2 ignoree : " + bad_format},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(ConvertHistory, TickerFromRgaAndDatesByPosition) {
+  RunOptions x = history();
+  x.x_prefix = true;
+  const Case cases[] = {
+      {"ticker after RGA=, trailing ';' trimmed, with x", x,
+       "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n",
+       "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"dates by fixed positions", history(),
+       "RGA=K\n31/12/1999;1;2;3;4;5\n11-06-10;1;2;3;4;5\n"
+       "11.06.2100;1;2;3;4;5\n1/6/2010;1;2;3;4;5\n",
+       "K,D,991231,0,1,2,3,4,5,0\r\nK,D,-18900611,0,1,2,3,4,5,0\r\n"
+       "K,D,1000611,0,1,2,3,4,5,0\r\nK,D,-18900001,0,1,2,3,4,5,0\r\n",
+       ""},
+      {"an empty ticker; line numbers count the RGA= line", history(),
+       "x RGA=\n11/06/2010;1;2;3;4\n11/06/2010;1;2;3;4;5\n",
+       ",D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" +
+           std::string(kHint)},
+      {"the ticker keeps spaces, tabs and ';', after the first RGA=", history(),
+       "RGA=A B;\tC RGA=D\n11/06/2010;1;2;3;4;5\n",
+       "A B;\tC RGA=D,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a ticker longer than 99 characters is written whole", history(),
+       "RGA=" + std::string(300, 'T') + "\n11/06/2010;1;2;3;4;5\n",
+       std::string(300, 'T') + ",D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a long date field is read whole", history(),
+       "RGA=K\n11/06/" + std::string(30, '0') + "2010;1;2;3;4;5\n",
+       "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
+TEST(ConvertHistory, WithoutRgaTheRunStopsWithTheHeaderAlone) {
+  for (const char* input :
+       {"", "Indice CAC\n11/06/2010;1;2;3;4;5\n", "rga=X\n"}) {
+    SCOPED_TRACE(input);
+    const Converted result = convert(MemorySource{input}, history());
+    EXPECT_EQ(result.outcome, FileOutcome::StopRun);
+    EXPECT_EQ(result.output, kHeader);
+    EXPECT_EQ(result.diagnostics,
+              std::string("->Ligne 0 : code Sicovam ou ISIN attendu (sous la "
+                          "forme 'RGA=').\n") +
+                  kHint);
+  }
+}
+
+TEST(ConvertQuoteFile, ReportsReadAndWriteFailures) {
+  std::string input;
+  for (int i = 0; i < 5000; ++i) input += "1;A;1;2;3;4;5\n";
+  MemorySource failing_read{input, 4096, 0, 20000};
+  EXPECT_EQ(convert(failing_read, daily()).outcome, FileOutcome::ReadFailed);
+  MemorySource failing_first_read{input, 4096, 0, 0};
+  EXPECT_EQ(convert(failing_first_read, history()).outcome,
+            FileOutcome::ReadFailed);
+  // The output fills up in the middle, and when the header is flushed.
+  EXPECT_EQ(convert(MemorySource{input}, daily(), {}, 10000).outcome,
+            FileOutcome::WriteFailed);
+  EXPECT_EQ(convert(MemorySource{""}, daily(), {}, 10).outcome,
+            FileOutcome::WriteFailed);
+  EXPECT_EQ(convert(MemorySource{"no rga"}, history(), {}, 10).outcome,
+            FileOutcome::WriteFailed);
+}
+
+TEST(ConvertDaily, FileDateWrittenAtLeastTwoDigitsEach) {
+  const std::pair<QuoteDate, const char*> cases[] = {
+      {{2010, 6, 11}, "100611"},
+      {{1999, 12, 31}, "991231"},
+      {{0, 0, 0}, "-19000000"},
+      {{2100, 100, -5}, "100100-5"},
+      {{INT32_MIN, 1, 1}, "-21474855480101"},
+  };
+  for (const auto& [date, field] : cases) {
+    SCOPED_TRACE(field);
+    const Converted result =
+        convert(MemorySource{"1;A;1;2;3;4;5\n"}, daily(), date);
+    EXPECT_EQ(result.output,
+              std::string(kHeader) + "1,D," + field + ",0,1,2,3,4,5,0\r\n");
+  }
+}
+
+TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
+  const std::pair<const char*, int> cases[] = {
+      {"a;;b;c", 3}, {";\ta\t;b", 2}, {"", 0},
+      {";;\t", 0},   {"a b,c", 1},    {"a;b;", 2},
+  };
+  for (const auto& [line, count] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(count_fields(line), count);
+  }
+}
+
+TEST(TrimLineEnd, RemovesLineEndsSpacesTabsAndSemicolons) {
+  std::string_view line = "a b;\t \r\n;";
+  trim_line_end(line);
+  EXPECT_EQ(line, "a b");
+  std::string_view blank = " ;\t\r\n";
+  trim_line_end(blank);
+  EXPECT_EQ(blank, "");
+}
+
+}  // namespace
