@@ -163,6 +163,19 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "1;A;1;2;3;4;5\r\x1A\n", "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a last line without line feed", daily(), "1;A;1;2;3;4;5",
        "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      // A spreadsheet's byte-order mark must not turn the ISIN into 1.
+      {"a byte-order mark is skipped only at the start", daily(),
+       "\xEF\xBB\xBF"
+       "FR0000000001;A;1;2;3;4;5\n\xEF\xBB\xBF"
+       "FR0000000001;A;1;2;3;4;5\n",
+       "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n1,D,100611,0,1,2,3,4,5,0\r\n",
+       ""},
+      {"a byte-order mark alone is an empty file", daily(), "\xEF\xBB\xBF", "",
+       ""},
+      {"half a byte-order mark stays", daily(),
+       "\xEF\xBB"
+       "1;A;1;2;3;4;5",
+       "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
@@ -213,6 +226,9 @@ TEST(ConvertHistory, TickerFromRgaAndDatesByPosition) {
       {"a ticker longer than 99 characters is written whole", history(),
        "RGA=" + std::string(300, 'T') + "\n11/06/2010;1;2;3;4;5\n",
        std::string(300, 'T') + ",D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a byte-order mark before RGA= is skipped", history(),
+       "\xEF\xBB\xBFRGA=K\n11/06/2010;1;2;3;4;5\n",
+       "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a long date field is read whole", history(),
        "RGA=K\n11/06/" + std::string(30, '0') + "2010;1;2;3;4;5\n",
        "K,D,100611,0,1,2,3,4,5,0\r\n", ""},

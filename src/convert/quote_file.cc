@@ -13,6 +13,7 @@
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::string_view kHeaderWithPeriod =
     "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
@@ -65,6 +66,31 @@ std::size_t translate_line_ends(char* data, std::size_t from, std::size_t to,
   return out;
 }
 
+// Reads the start of the input, at least three bytes of it unless it is
+// shorter, and drops a UTF-8 byte-order mark found there: spreadsheets save
+// one, and it would otherwise stick to the first code.
+std::ptrdiff_t read_first_block(LineReader& reader, char* data) {
+  reader.at_start = false;
+  std::size_t total = 0;
+  bool ended = false;
+  while (total < kByteOrderMark.size() && !ended) {
+    const std::ptrdiff_t count = reader.source.read(
+        reader.source.context, data + total, reader.buffer.size() - total);
+    if (count < 0) return count;
+    ended = count == 0;
+    total += static_cast<std::size_t>(count);
+  }
+  if (std::string_view(data, total).starts_with(kByteOrderMark)) {
+    total -= kByteOrderMark.size();
+    std::memmove(data, data + kByteOrderMark.size(), total);
+    // A count of 0 would read as the end of the input.
+    if (total == 0 && !ended)
+      return reader.source.read(reader.source.context, data,
+                                reader.buffer.size());
+  }
+  return static_cast<std::ptrdiff_t>(total);
+}
+
 // Moves the bytes not yet handed out to the front and reads one more block.
 void fill(LineReader& reader) {
   char* data = reader.buffer.data();
@@ -77,8 +103,10 @@ void fill(LineReader& reader) {
     reader.carry_cr = false;
   }
   const std::ptrdiff_t count =
-      reader.source.read(reader.source.context, data + reader.end,
-                         reader.buffer.size() - reader.end);
+      reader.at_start
+          ? read_first_block(reader, data)
+          : reader.source.read(reader.source.context, data + reader.end,
+                               reader.buffer.size() - reader.end);
   if (count < 0) {
     reader.failed = true;
     reader.at_end = true;
@@ -238,6 +266,7 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.source = source;
   reader.begin = reader.end = 0;
   reader.carry_cr = reader.at_end = reader.failed = false;
+  reader.at_start = true;
 }
 
 bool read_piece(LineReader& reader, std::string_view& piece) {

@@ -47,14 +47,16 @@ struct ByteSink {
 // several pieces, each converted and counted as a line of its own.
 inline constexpr std::size_t kMaxPieceLength = 499;
 
-// Reads an input as a text stream: CR LF reads as LF, a lone CR stays, the
-// first 0x1A ends the input. Holds one block buffer; no allocation per line.
+// Reads an input as a text stream: a UTF-8 byte-order mark as its first bytes
+// is skipped, CR LF reads as LF, a lone CR stays, the first 0x1A ends the
+// input. Holds one block buffer; no allocation per line.
 struct LineReader {
   ByteSource source;
   std::vector<char> buffer;
   std::size_t begin = 0;  // first byte not yet handed out
   std::size_t end = 0;    // end of the translated bytes
   bool carry_cr = false;  // a CR at the end of a block, its fate still open
+  bool at_start = true;   // nothing read yet: a byte-order mark may follow
   bool at_end = false;    // the source is exhausted or a 0x1A was met
   bool failed = false;    // the source reported a read error
 };
