@@ -29,6 +29,8 @@ namespace {
 // remain.
 using Files = std::map<std::string, std::string>;
 
+enum class Only { Any, Posix, Windows };
+
 struct Case {
   const char* name;
   std::vector<std::string> args;
@@ -38,6 +40,7 @@ struct Case {
   std::string err;
   int status;
   rlim_t file_size_limit = RLIM_INFINITY;
+  Only only = Only::Any;  // the platforms whose behaviour the case shows
 };
 
 const std::string kBanner =
@@ -79,6 +82,8 @@ const std::string kHint = "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
 const std::string kShellHint =
     "  Le shell a developpe le masque ? Placez-le entre apostrophes : cotconv "
     "'*.txt'\n";
+
+bool testing_windows() { return std::getenv("COTCONV_WINDOWS") != nullptr; }
 
 std::string progress(const std::string& path) {
   return "Traitement fichier '" + path + "' en cours\n";
@@ -174,7 +179,35 @@ int run_program(const fs::path& dir, const std::vector<std::string>& args,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What a text-mode console stream makes of `text` on the platform under test.
+std::string console_bytes(const std::string& text) {
+  if (!testing_windows()) return text;
+  std::string converted;
+  for (char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
+// The case's directory as the program sees it: {work} in the arguments and
+// the expected texts stands for it.
+std::string program_path(const fs::path& path) {
+  if (!testing_windows()) return path.string();
+  std::string windows = "z:" + path.string();  // Wine's view of the root
+  for (char& ch : windows)
+    if (ch == '/') ch = '\\';
+  return windows;
+}
+
+std::string with_work(std::string text, const std::string& work) {
+  for (std::size_t at; (at = text.find("{work}")) != std::string::npos;)
+    text.replace(at, 6, work);
+  return text;
+}
+
 void run_case(const Case& c) {
+  if (c.only == (testing_windows() ? Only::Posix : Only::Windows)) return;
   SCOPED_TRACE(c.name);
   const fs::path dir =
       fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
@@ -188,9 +221,13 @@ void run_case(const Case& c) {
     else
       expected[name] = content;
   }
-  const int status = run_program(dir, c.args, c.file_size_limit);
-  EXPECT_EQ(read_whole(dir / "stdout"), kBanner + c.out);
-  EXPECT_EQ(read_whole(dir / "stderr"), c.err);
+  const std::string work = program_path(dir / "work");
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
+  const int status = run_program(dir, args, c.file_size_limit);
+  EXPECT_EQ(read_whole(dir / "stdout"),
+            console_bytes(kBanner + with_work(c.out, work)));
+  EXPECT_EQ(read_whole(dir / "stderr"), console_bytes(with_work(c.err, work)));
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(list_files(dir / "work"), expected);
   fs::remove_all(dir);
@@ -249,7 +286,7 @@ TEST(EndToEnd, CommandLineEnds) {
        {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
        {},
        "Option '20100614.txt' inconnue!\n" + kHelp,
-       kShellHint,
+       testing_windows() ? "" : kShellHint,  // the prompt expands nothing
        2},
       {"no entry",
        {"*.txt"},
@@ -311,7 +348,7 @@ TEST(EndToEnd, Batches) {
       // A directory entry gets its progress line and ends the run when it
       // cannot be opened; its empty output stays.
       {"directory entry",
-       {"in/*"},
+       {"in/*.txt"},
        {{"in/20100611.txt", kDay2}, {"in/zz.txt", "@dir"}},
        {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"},
         {"zz.prn", ""}},
@@ -335,7 +372,7 @@ TEST(EndToEnd, Batches) {
        "",
        1},
       {"output name is the directory entry itself",
-       {"*"},
+       {"s*"},
        {{"sub", "@dir"}},
        {},
        progress("sub") + "Erreur cr\xE9"
@@ -362,7 +399,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        "",
        0},
       {"a mask that matches earlier outputs",
-       {"*"},
+       {"2010*"},
        {{"20100614.prn", "keep me"}, {"20100614.txt", kDay2}},
        {{"20100614.prn", kDay2Prn}},
        progress("20100614.prn") +
@@ -373,7 +410,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        0},
       // Names differ, the file is the same: identity, not names, decides.
       {"an output name that links to the input",
-       {"d/*"},
+       {"d/x"},
        {{"d/x", kDay2}, {"x", "@link:d/x"}},
        {},
        progress("d/x") +
@@ -389,7 +426,9 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        {{"20100614.prn", "@gone"}},
        progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
        "",
-       1},
+       1,
+       RLIM_INFINITY,
+       Only::Posix},
       {"file size limit reached in the middle",
        {"*.txt"},
        {{"20100614.txt", big}, {"20100615.txt", kDay2}},
@@ -406,6 +445,84 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        progress("mem.txt") + "Erreur lecture fichier 'mem.txt'.\n",
        "",
        1},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(EndToEnd, WindowsMasksAndNames) {
+  const Files one_file = {{"in/20100611.txt", kDay2}};
+  const std::string converted = kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n";
+  const Case cases[] = {
+      // The mask must reach the program unexpanded by its runtime.
+      {"a bare *.txt converts every match",
+       {"*.txt"},
+       {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
+       {{"20100611.prn", converted}, {"20100614.prn", kDay2Prn}},
+       progress("20100611.txt") + progress("20100614.txt") + count(2),
+       "",
+       0},
+      {"backslashes end the directory part",
+       {"in\\*.txt"},
+       one_file,
+       {{"20100611.prn", converted}},
+       progress("in\\20100611.txt") + count(1),
+       "",
+       0,
+       RLIM_INFINITY,
+       Only::Windows},
+      {"a drive and an absolute path",
+       {"{work}\\in\\*.txt"},
+       one_file,
+       {{"20100611.prn", converted}},
+       progress("{work}\\in\\20100611.txt") + count(1),
+       "",
+       0,
+       RLIM_INFINITY,
+       Only::Windows},
+      // Without the drive's ':' as a separator the input path would lose
+      // its drive.
+      {"a drive-relative mask",
+       {"z:*.txt"},
+       {{"20100611.txt", kDay2}},
+       {{"20100611.prn", converted}},
+       progress("z:20100611.txt") + count(1),
+       "",
+       0,
+       RLIM_INFINITY,
+       Only::Windows},
+      // The enumeration yields . first: an empty .prn, then the opening
+      // error for the directory.
+      {"dot entries under dir\\*",
+       {"in\\*"},
+       one_file,
+       {{".prn", ""}},
+       progress("in\\.") + "Erreur ouverture fichier 'in\\.'\n",
+       "",
+       1,
+       RLIM_INFINITY,
+       Only::Windows},
+      {"names match whatever their case",
+       {"*.TXT"},
+       {{"20100611.txt", kDay2}},
+       {{"20100611.prn", converted}},
+       progress("20100611.txt") + count(1),
+       "",
+       0,
+       RLIM_INFINITY,
+       Only::Windows},
+      // OLD.prn is OLD.PRN on Windows: converting would destroy the input.
+      {"the output is the input under another case",
+       {"*.PRN"},
+       {{"OLD.PRN", kDay2}},
+       {},
+       progress("OLD.PRN") +
+           "Fichier 'OLD.PRN' ignore : le fichier de sortie serait le "
+           "fichier d'entree.\n" +
+           count(0),
+       "",
+       0,
+       RLIM_INFINITY,
+       Only::Windows},
   };
   for (const Case& c : cases) run_case(c);
 }

@@ -44,6 +44,15 @@ TEST(DirectoryPart, EndsAtTheLastSeparator) {
   EXPECT_EQ(directory_part("cours/*.txt"), "cours/");
   EXPECT_EQ(directory_part("/a/b/2010*.txt"), "/a/b/");
   EXPECT_EQ(directory_part("dir/"), "dir/");
+#ifdef _WIN32
+  // Backslashes, slashes and a drive's ':' all end the directory part.
+  EXPECT_EQ(directory_part("c:\\cours\\*.txt"), "c:\\cours\\");
+  EXPECT_EQ(directory_part("a\\b/c*.txt"), "a\\b/");
+  EXPECT_EQ(directory_part("c:*.txt"), "c:");
+#else
+  // A backslash is part of a name here.
+  EXPECT_EQ(directory_part("a\\b*.txt"), "");
+#endif
 }
 
 }  // namespace
