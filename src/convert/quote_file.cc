@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -38,34 +39,6 @@ constexpr std::array<std::string_view, 4> kBadPrice = {
 constexpr std::size_t kDailyFields = 7;
 constexpr std::size_t kHistoryFields = 6;
 
-// Drops the CR of every CR LF pair in [from, to) and returns the new end. A
-// CR that is the last byte stays when the input ends there; otherwise it is
-// held back in `carry_cr` until the next block shows what follows it.
-std::size_t translate_line_ends(char* data, std::size_t from, std::size_t to,
-                                bool input_ends_here, bool& carry_cr) {
-  std::size_t out = from;
-  std::size_t in = from;
-  while (in < to) {
-    const void* found = std::memchr(data + in, '\r', to - in);
-    const std::size_t cr =
-        found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
-              : to;
-    if (out != in) std::memmove(data + out, data + in, cr - in);
-    out += cr - in;
-    if (cr == to) break;
-    in = cr + 1;
-    if (in == to) {
-      if (input_ends_here)
-        data[out++] = '\r';
-      else
-        carry_cr = true;
-    } else if (data[in] != '\n') {
-      data[out++] = '\r';
-    }
-  }
-  return out;
-}
-
 // Reads the start of the input, at least three bytes of it unless it is
 // shorter, and drops a UTF-8 byte-order mark found there: spreadsheets save
 // one, and it would otherwise stick to the first code.
@@ -97,33 +70,24 @@ void fill(LineReader& reader) {
   std::memmove(data, data + reader.begin, reader.end - reader.begin);
   reader.end -= reader.begin;
   reader.begin = 0;
-  const std::size_t block_start = reader.end;
-  if (reader.carry_cr) {
-    data[reader.end++] = '\r';
-    reader.carry_cr = false;
-  }
   const std::ptrdiff_t count =
       reader.at_start
           ? read_first_block(reader, data)
           : reader.source.read(reader.source.context, data + reader.end,
                                reader.buffer.size() - reader.end);
-  if (count < 0) {
-    reader.failed = true;
+  if (count <= 0) {
+    reader.failed = count < 0;
     reader.at_end = true;
     return;
   }
-  if (count == 0) {
-    reader.at_end = true;  // a held-back CR is a lone CR at the very end
-    return;
-  }
-  std::size_t raw_end = reader.end + static_cast<std::size_t>(count);
+  const std::size_t block_start = reader.end;
+  reader.end += static_cast<std::size_t>(count);
   if (const void* ctrl_z =
-          std::memchr(data + reader.end, kCtrlZ, raw_end - reader.end)) {
-    raw_end = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
+          std::memchr(data + block_start, kCtrlZ, reader.end - block_start)) {
+    reader.end =
+        static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
     reader.at_end = true;
   }
-  reader.end = translate_line_ends(data, block_start, raw_end, reader.at_end,
-                                   reader.carry_cr);
 }
 
 // Room for `size` more bytes at the end of the gathered output.
@@ -216,12 +180,14 @@ int first_invalid_price(std::span<const std::string_view, 4> prices) {
   return -1;
 }
 
+// Room for the fields of a data line, and one more to tell a longer line.
+using LineFields = std::array<std::string_view, kDailyFields + 1>;
+
 // Converts one data line; rejected lines only cost their message.
 void convert_data_line(std::string_view line, std::int64_t line_index,
                        const RunOptions& options, QuoteDate file_date,
-                       std::string_view history_ticker, OutputBuffer& out,
-                       OutputBuffer& diagnostics) {
-  std::array<std::string_view, kDailyFields + 1> fields;
+                       std::string_view history_ticker, LineFields& fields,
+                       OutputBuffer& out, OutputBuffer& diagnostics) {
   const std::size_t wanted =
       options.history_layout ? kHistoryFields : kDailyFields;
   if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
@@ -253,11 +219,40 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
 
 bool is_separator(char c) { return c == '\t' || c == ';'; }
 
+// Nonzero in the high bit of every byte of `word` that is zero.
+std::uint64_t zero_bytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  return (word - kOnes) & ~word & kHighs;
+}
+
+// The first tab or ';' in [at, end), or end; eight bytes at a time, since
+// this scan is most of the work per line.
+const char* find_separator(const char* at, const char* end) {
+  constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
+  constexpr std::uint64_t kSemicolons = 0x3B3B3B3B3B3B3B3BULL;
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t found =
+        zero_bytes(word ^ kTabs) | zero_bytes(word ^ kSemicolons);
+    if (found != 0) {
+      // Bytes are loaded in memory order only on a little-endian machine.
+      if constexpr (std::endian::native == std::endian::little)
+        return at + std::countr_zero(found) / 8;
+      break;
+    }
+    at += 8;
+  }
+  while (at != end && !is_separator(*at)) ++at;
+  return at;
+}
+
 }  // namespace
 
 LineReader make_line_reader(std::size_t block_size) {
   LineReader reader{};
-  // Room for a whole piece left over plus a CR held back, and a new block.
+  // Room for a whole piece left over, and a new block.
   reader.buffer.resize(std::max(block_size, 4 * kMaxPieceLength));
   return reader;
 }
@@ -265,23 +260,29 @@ LineReader make_line_reader(std::size_t block_size) {
 void start_reading(LineReader& reader, ByteSource source) {
   reader.source = source;
   reader.begin = reader.end = 0;
-  reader.carry_cr = reader.at_end = reader.failed = false;
+  reader.at_end = reader.failed = false;
   reader.at_start = true;
 }
 
+// The bytes stay as read: a CR LF pair counts as one character, the line
+// feed, towards the piece's length, and its CR is left for the trim.
 bool read_piece(LineReader& reader, std::string_view& piece) {
   for (;;) {
     const char* start = reader.buffer.data() + reader.begin;
     const std::size_t available = reader.end - reader.begin;
-    const std::size_t limit = std::min(available, kMaxPieceLength);
+    // One byte more than a piece holds: the CR of a CR LF that ends it.
+    const std::size_t window = std::min(available, kMaxPieceLength + 1);
     std::size_t length = 0;
-    if (const void* lf = std::memchr(start, '\n', limit))
-      length =
-          static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
-    else if (available >= kMaxPieceLength)
+    if (const void* lf = std::memchr(start, '\n', window)) {
+      length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+      const bool crlf = length > 0 && start[length - 1] == '\r';
+      length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
+                                                         : kMaxPieceLength;
+    } else if (available > kMaxPieceLength) {
       length = kMaxPieceLength;
-    else if (reader.at_end)
+    } else if (reader.at_end) {
       length = reader.failed ? 0 : available;
+    }
     if (length > 0) {
       piece = std::string_view(start, length);
       reader.begin += length;
@@ -336,14 +337,16 @@ void trim_line_end(std::string_view& line) {
 
 int split_fields(std::string_view line, std::span<std::string_view> fields) {
   int count = 0;
-  std::size_t i = 0;
+  const char* at = line.data();
+  const char* const end = at + line.size();
   for (;;) {
-    while (i < line.size() && is_separator(line[i])) ++i;
-    if (i == line.size()) return count;
-    const std::size_t start = i;
-    while (i < line.size() && !is_separator(line[i])) ++i;
+    while (at != end && is_separator(*at)) ++at;
+    if (at == end) return count;
+    const char* const start = at;
+    at = find_separator(at, end);
     if (static_cast<std::size_t>(count) < fields.size())
-      fields[static_cast<std::size_t>(count)] = line.substr(start, i - start);
+      fields[static_cast<std::size_t>(count)] =
+          std::string_view(start, static_cast<std::size_t>(at - start));
     ++count;
   }
 }
@@ -371,9 +374,10 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
     history_ticker = first.substr(rga + 4);
     line_index = 1;
   }
+  LineFields fields;  // made once: clearing it for every line shows
   while (read_piece(in_file, piece)) {
     convert_data_line(line_text(piece), line_index, options, date,
-                      history_ticker, out_file, diagnostics);
+                      history_ticker, fields, out_file, diagnostics);
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
   }

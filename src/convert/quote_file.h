@@ -55,7 +55,6 @@ struct LineReader {
   std::vector<char> buffer;
   std::size_t begin = 0;  // first byte not yet handed out
   std::size_t end = 0;    // end of the translated bytes
-  bool carry_cr = false;  // a CR at the end of a block, its fate still open
   bool at_start = true;   // nothing read yet: a byte-order mark may follow
   bool at_end = false;    // the source is exhausted or a 0x1A was met
   bool failed = false;    // the source reported a read error
@@ -70,8 +69,9 @@ void start_reading(LineReader& reader, ByteSource source);
 
 // Stores the next piece of at most kMaxPieceLength characters, through its
 // line feed when that fits, and returns true; false at the end of the input
-// or on a read error (`failed` then tells which). The piece stays valid until
-// the next call.
+// or on a read error (`failed` then tells which). A piece that ends with
+// CR LF keeps its CR, which counts for nothing: trim_line_end removes it. The
+// piece stays valid until the next call.
 bool read_piece(LineReader& reader, std::string_view& piece);
 
 // Output bytes gathered into one block and handed to the sink in large

@@ -16,10 +16,9 @@ bool store_handle(HANDLE handle, FileHandle& file) {
 
 // Opens a file only to ask what it is; any access right is enough.
 HANDLE open_for_query(const std::string& path) {
-  return CreateFileA(path.c_str(), 0,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                     nullptr);
+  return CreateFileA(
+      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool query_identity(const std::string& path,
@@ -43,15 +42,16 @@ bool open_input_file(const std::string& path, FileHandle& file) {
 }
 
 bool create_output_file(const std::string& name, FileHandle& file) {
-  return store_handle(CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr),
-                      file);
+  return store_handle(
+      CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+      file);
 }
 
 std::ptrdiff_t read_file(FileHandle file, char* buffer, std::size_t size) {
   DWORD count = 0;
-  const DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  const DWORD wanted =
+      size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   if (!ReadFile(handle_of(file), buffer, wanted, &count, nullptr)) return -1;
   return static_cast<std::ptrdiff_t>(count);
 }
