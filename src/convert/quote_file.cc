@@ -148,22 +148,38 @@ std::int64_t reduced_year(std::int32_t year) {
   return year >= 2000 ? std::int64_t{year} - 2000 : std::int64_t{year} - 1900;
 }
 
-// Writes one record; `prices` are the open, high, low and close fields.
-void write_record(OutputBuffer& out, const RunOptions& options,
-                  std::string_view ticker, QuoteDate date,
-                  std::span<const std::string_view, 4> prices,
-                  std::string_view volume) {
-  std::size_t size = ticker.size() + volume.size() + 96;
-  for (std::string_view price : prices) size += price.size() + 1;
-  char* at = reserve(out, size);
-  if (options.x_prefix) *at++ = 'X';
-  at = put(at, ticker);
-  *at++ = ',';
-  if (options.with_period) at = put(at, "D,");
+// The record's columns between the ticker and the prices, as in
+// "D,100611,0,": made once per file in the daily layout.
+struct DateColumns {
+  std::array<char, 64> text;
+  std::size_t size;
+  std::string_view view() const { return {text.data(), size}; }
+};
+
+DateColumns date_columns(QuoteDate date, bool with_period) {
+  DateColumns columns;
+  char* at = columns.text.data();
+  if (with_period) at = put(at, "D,");
   at = put_two_digits_at_least(at, reduced_year(date.year));
   at = put_two_digits_at_least(at, date.month);
   at = put_two_digits_at_least(at, date.day);
   at = put(at, ",0,");
+  columns.size = static_cast<std::size_t>(at - columns.text.data());
+  return columns;
+}
+
+// Writes one record; `prices` are the open, high, low and close fields.
+void write_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
+                  std::string_view date_columns,
+                  std::span<const std::string_view, 4> prices,
+                  std::string_view volume) {
+  std::size_t size = ticker.size() + date_columns.size() + volume.size() + 8;
+  for (std::string_view price : prices) size += price.size() + 1;
+  char* at = reserve(out, size);
+  if (x_prefix) *at++ = 'X';
+  at = put(at, ticker);
+  *at++ = ',';
+  at = put(at, date_columns);
   for (std::string_view price : prices) {
     at = put(at, price);
     *at++ = ',';
@@ -183,9 +199,11 @@ int first_invalid_price(std::span<const std::string_view, 4> prices) {
 // Room for the fields of a data line, and one more to tell a longer line.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
-// Converts one data line; rejected lines only cost their message.
+// Converts one data line, a piece's text held in the reader's buffer;
+// rejected lines only cost their message.
 void convert_data_line(std::string_view line, std::int64_t line_index,
-                       const RunOptions& options, QuoteDate file_date,
+                       const RunOptions& options,
+                       const DateColumns& file_columns,
                        std::string_view history_ticker, LineFields& fields,
                        OutputBuffer& out, OutputBuffer& diagnostics) {
   const std::size_t wanted =
@@ -195,11 +213,14 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     return;
   }
   std::string_view ticker = history_ticker;
-  QuoteDate date = file_date;
+  DateColumns line_columns;
+  const DateColumns* columns = &file_columns;
   TickerDigits digits;
   std::span<const std::string_view, 4> prices(fields.data() + 1, 4);
   if (options.history_layout) {
-    date = date_from_history_field(fields[0]);
+    line_columns =
+        date_columns(date_from_history_field(fields[0]), options.with_period);
+    columns = &line_columns;
   } else {
     const auto daily_ticker = ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
@@ -214,7 +235,8 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
                 kBadPrice[static_cast<std::size_t>(bad)], false);
     return;
   }
-  write_record(out, options, ticker, date, prices, fields[wanted - 1]);
+  write_record(out, options.x_prefix, ticker, columns->view(), prices,
+               fields[wanted - 1]);
 }
 
 bool is_separator(char c) { return c == '\t' || c == ';'; }
@@ -374,9 +396,11 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
     history_ticker = first.substr(rga + 4);
     line_index = 1;
   }
-  LineFields fields;  // made once: clearing it for every line shows
+  const DateColumns file_columns = date_columns(date, options.with_period);
+  // Made once: clearing it for every line shows.
+  LineFields fields;
   while (read_piece(in_file, piece)) {
-    convert_data_line(line_text(piece), line_index, options, date,
+    convert_data_line(line_text(piece), line_index, options, file_columns,
                       history_ticker, fields, out_file, diagnostics);
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
