@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Times cotconv against the cost of copying the same bytes (cat, cp) and
+# against the same conversion written in awk, on generated inputs, and checks
+# that cotconv's outputs match the awk conversion's byte for byte.
+#
+#   bench/run.sh           the full sizes (about 0.5 GB of input, a few minutes)
+#   bench/run.sh --quick   small inputs, to check that the benchmark still works
+#
+# BENCH_DIR (default: a new temporary directory) holds the generated files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=false
+[ "${1:-}" = "--quick" ] && quick=true
+if $quick; then
+  big_lines=20000 day_count=50 day_lines=200 runs=3 memory_lines=200000
+else
+  big_lines=2000000 day_count=5000 day_lines=200 runs=5 memory_lines=16000000
+fi
+
+cmake --workflow --preset bench >/dev/null
+cotconv=$PWD/build/bench/cotconv
+generate=$PWD/build/bench/bench/generate_quotes
+awk_script=$PWD/bench/convert.awk
+micro=$PWD/build/bench/bench/cotconv_micro_bench
+
+work=${BENCH_DIR:-$(mktemp -d)}
+mkdir -p "$work/in/days" "$work/out"
+cleanup() { [ -n "${BENCH_DIR:-}" ] || rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+
+echo "generating inputs in $work"
+"$generate" daily "$big_lines" in/20100611.txt
+"$generate" history "$big_lines" in/history.txt
+"$generate" days "$day_count" "$day_lines" in/days
+
+now() { date +%s%N; }
+
+# median_of SECONDS...: the middle value, printed with three decimals.
+median_of() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] }'
+}
+
+# timed NAME COMMAND...: one warm-up run, then the median of $runs runs.
+timed() {
+  local name=$1 times=() start end i
+  shift
+  "$@"
+  for ((i = 0; i < runs; i++)); do
+    start=$(now)
+    "$@"
+    end=$(now)
+    times+=("$(awk -v ns=$((end - start)) 'BEGIN { print ns / 1e9 }')")
+  done
+  eval "time_$name=$(median_of "${times[@]}")"
+}
+
+convert_daily() { (cd out && "$cotconv" ../in/20100611.txt >/dev/null 2>&1); }
+convert_history() { (cd out && "$cotconv" ../in/history.txt -i >/dev/null 2>&1); }
+convert_days() { (cd out && "$cotconv" '../in/days/*.txt' >/dev/null 2>&1); }
+copy_daily() { cat in/20100611.txt >out/copy.txt; }
+copy_history() { cat in/history.txt >out/copy.txt; }
+copy_days() { rm -rf out/days && mkdir out/days && cp in/days/*.txt out/days/; }
+awk_daily() { awk -v date=100611 -f "$awk_script" in/20100611.txt >out/awk.prn 2>/dev/null; }
+
+timed cotconv_daily convert_daily
+timed cat_daily copy_daily
+timed awk_daily awk_daily
+timed cotconv_history convert_history
+timed cat_history copy_history
+timed cotconv_days convert_days
+timed cp_days copy_days
+
+# The outputs must not depend on how fast they were made: the awk conversion
+# is a second, independent path.
+check() {
+  if ! cmp -s "$1" "$2"; then
+    echo "MISMATCH: $1 differs from $2" >&2
+    exit 1
+  fi
+}
+awk_daily
+check out/20100611.prn out/awk.prn
+awk -v history=1 -f "$awk_script" in/history.txt >out/awk.prn 2>/dev/null
+check out/history.prn out/awk.prn
+for day in in/days/*.txt; do
+  name=$(basename "$day" .txt)
+  awk -v date="${name:2:6}" -f "$awk_script" "$day" 2>/dev/null
+done >out/awk-days.prn
+for day in in/days/*.txt; do cat "out/$(basename "$day" .txt).prn"; done >out/cotconv-days.prn
+check out/cotconv-days.prn out/awk-days.prn
+echo "outputs identical to the awk conversion"
+
+# Peak resident memory, for a small input and a large one.
+"$generate" daily 15000 in/small.txt
+"$generate" daily "$memory_lines" in/large.txt
+peak_kib() { (cd out && /usr/bin/time -f %M "$cotconv" "../in/$1" 2>&1 >/dev/null | tail -n 1); }
+small_size=$(du -m in/small.txt | cut -f1)
+large_size=$(du -m in/large.txt | cut -f1)
+small_peak=$(peak_kib small.txt)
+large_peak=$(peak_kib large.txt)
+rm -f in/large.txt out/large.prn
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo
+echo "| workload | cotconv (s) | reference | reference (s) | ratio |"
+echo "|---|---|---|---|---|"
+echo "| daily, $big_lines lines | $time_cotconv_daily | cat | $time_cat_daily | $(ratio "$time_cotconv_daily" "$time_cat_daily") |"
+echo "| daily, $big_lines lines | $time_cotconv_daily | awk | $time_awk_daily | awk is $(ratio "$time_awk_daily" "$time_cotconv_daily") times slower |"
+echo "| history, $big_lines lines | $time_cotconv_history | cat | $time_cat_history | $(ratio "$time_cotconv_history" "$time_cat_history") |"
+echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | cp | $time_cp_days | $(ratio "$time_cotconv_days" "$time_cp_days") |"
+echo
+echo "peak resident memory: ${small_peak} KiB for ${small_size} MB, ${large_peak} KiB for ${large_size} MB"
+echo
+if $quick; then
+  "$micro" --benchmark_min_time=0.01
+else
+  "$micro"
+fi
