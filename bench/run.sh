@@ -25,7 +25,7 @@ awk_script=$PWD/bench/convert.awk
 micro=$PWD/build/bench/bench/cotconv_micro_bench
 
 work=${BENCH_DIR:-$(mktemp -d)}
-mkdir -p "$work/in/days" "$work/out"
+mkdir -p "$work/in/days" "$work/out/daily" "$work/out/history" "$work/out/days"
 cleanup() { [ -n "${BENCH_DIR:-}" ] || rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"
@@ -56,12 +56,14 @@ timed() {
   eval "time_$name=$(median_of "${times[@]}")"
 }
 
-convert_daily() { (cd out && "$cotconv" ../in/20100611.txt >/dev/null 2>&1); }
-convert_history() { (cd out && "$cotconv" ../in/history.txt -i >/dev/null 2>&1); }
-convert_days() { (cd out && "$cotconv" '../in/days/*.txt' >/dev/null 2>&1); }
+# Each workload writes to its own directory: the daily files' names may
+# include the big daily file's.
+convert_daily() { (cd out/daily && "$cotconv" ../../in/20100611.txt >/dev/null 2>&1); }
+convert_history() { (cd out/history && "$cotconv" ../../in/history.txt -i >/dev/null 2>&1); }
+convert_days() { (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1); }
 copy_daily() { cat in/20100611.txt >out/copy.txt; }
 copy_history() { cat in/history.txt >out/copy.txt; }
-copy_days() { rm -rf out/days && mkdir out/days && cp in/days/*.txt out/days/; }
+copy_days() { rm -rf out/copies && mkdir out/copies && cp in/days/*.txt out/copies/; }
 awk_daily() { awk -v date=100611 -f "$awk_script" in/20100611.txt >out/awk.prn 2>/dev/null; }
 
 timed cotconv_daily convert_daily
@@ -81,14 +83,14 @@ check() {
   fi
 }
 awk_daily
-check out/20100611.prn out/awk.prn
+check out/daily/20100611.prn out/awk.prn
 awk -v history=1 -f "$awk_script" in/history.txt >out/awk.prn 2>/dev/null
-check out/history.prn out/awk.prn
+check out/history/history.prn out/awk.prn
 for day in in/days/*.txt; do
   name=$(basename "$day" .txt)
   awk -v date="${name:2:6}" -f "$awk_script" "$day" 2>/dev/null
 done >out/awk-days.prn
-for day in in/days/*.txt; do cat "out/$(basename "$day" .txt).prn"; done >out/cotconv-days.prn
+for day in in/days/*.txt; do cat "out/days/$(basename "$day" .txt).prn"; done >out/cotconv-days.prn
 check out/cotconv-days.prn out/awk-days.prn
 echo "outputs identical to the awk conversion"
 
@@ -100,7 +102,7 @@ small_size=$(du -m in/small.txt | cut -f1)
 large_size=$(du -m in/large.txt | cut -f1)
 small_peak=$(peak_kib small.txt)
 large_peak=$(peak_kib large.txt)
-rm -f in/large.txt out/large.prn
+rm -f in/large.txt out/large.prn out/small.prn
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo

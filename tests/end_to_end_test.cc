@@ -449,6 +449,73 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
   for (const Case& c : cases) run_case(c);
 }
 
+// Whatever arrives must neither crash the program nor change an input.
+TEST(EndToEnd, HostileInputs) {
+  // Hundreds of megabytes without a line feed: 499 characters a line.
+  const std::size_t huge_size = 300u << 20;
+  std::string huge_messages;
+  for (std::size_t line = 0; line * 499 < huge_size; ++line)
+    huge_messages += "->Ligne " + std::to_string(line) +
+                     " ignoree : la ligne n'est pas au bon format.\n" + kHint;
+  std::string nul_messages;
+  for (int line = 0; line < 5; ++line)
+    nul_messages += "->Ligne " + std::to_string(line) +
+                    " ignoree : la ligne n'est pas au bon format.\n" + kHint;
+  const Case cases[] = {
+      // Listed, then gone when it is opened.
+      {"an entry that vanished",
+       {"*.txt"},
+       {{"gone.txt", "@link:nowhere.txt"}},
+       {{"gone.prn", ""}},
+       progress("gone.txt") + "Erreur ouverture fichier 'gone.txt'\n",
+       "",
+       1,
+       RLIM_INFINITY,
+       Only::Posix},
+      {"a mask whose directory is a file",
+       {"20100614.txt/*.txt"},
+       {{"20100614.txt", kDay2}},
+       {},
+       "Il n'y a aucun fichier a traiter!!!\n",
+       "",
+       1},
+      {"one line of 300 MB",
+       {"huge.txt"},
+       {{"huge.txt", std::string(huge_size, 'A')}},
+       {{"huge.prn", kHeader}},
+       progress("huge.txt") + count(1),
+       huge_messages,
+       0,
+       RLIM_INFINITY,
+       Only::Posix},
+      {"only NUL bytes",
+       {"nul.txt"},
+       {{"nul.txt", std::string(2000, '\0')}},
+       {{"nul.prn", kHeader}},
+       progress("nul.txt") + count(1),
+       nul_messages,
+       0},
+      {"only Ctrl-Z bytes",
+       {"ctrlz.txt"},
+       {{"ctrlz.txt", std::string(100, '\x1A')}},
+       {{"ctrlz.prn", kHeader}},
+       progress("ctrlz.txt") + count(1),
+       "",
+       0},
+      // A spreadsheet's UTF-8 file keeps its first ISIN.
+      {"a byte-order mark",
+       {"20100611.txt"},
+       {{"20100611.txt",
+         "\xEF\xBB\xBF"
+         "FR0000000001;A;1;2;3;4;5\r\n"}},
+       {{"20100611.prn", kHeader + "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n"}},
+       progress("20100611.txt") + count(1),
+       "",
+       0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
 TEST(EndToEnd, WindowsMasksAndNames) {
   const Files one_file = {{"in/20100611.txt", kDay2}};
   const std::string converted = kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n";

@@ -40,7 +40,7 @@ enum : unsigned char { kOther, kDigit, kSeparator };
 
 constexpr std::array<unsigned char, 256> make_price_classes() {
   std::array<unsigned char, 256> classes{};
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (std::size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit;
   classes['.'] = classes[','] = kSeparator;
   return classes;
 }

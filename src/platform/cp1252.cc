@@ -1,4 +1,5 @@
 #include <array>
+#include <cstddef>
 
 #include "platform/platform.h"
 
@@ -9,18 +10,18 @@ constexpr unsigned char kDigit = 2;
 
 constexpr std::array<unsigned char, 256> make_cp1252_classes() {
   std::array<unsigned char, 256> classes{};
-  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kLetter;
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kLetter;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (std::size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kLetter;
+  for (std::size_t c = 'a'; c <= 'z'; ++c) classes[c] = kLetter;
+  for (std::size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit;
   // Š Œ Ž š œ ž Ÿ, the ordinal indicators, micro, and the Latin-1 letters
   // without × and ÷.
-  for (int c :
-       {0x83, 0x88, 0x8A, 0x8C, 0x8E, 0x9A, 0x9C, 0x9E, 0x9F, 0xAA, 0xB5, 0xBA})
+  for (std::size_t c : {0x83u, 0x88u, 0x8Au, 0x8Cu, 0x8Eu, 0x9Au, 0x9Cu, 0x9Eu,
+                        0x9Fu, 0xAAu, 0xB5u, 0xBAu})
     classes[c] = kLetter;
-  for (int c = 0xC0; c <= 0xFF; ++c)
+  for (std::size_t c = 0xC0; c <= 0xFF; ++c)
     if (c != 0xD7 && c != 0xF7) classes[c] = kLetter;
   // Superscript two, three and one count as digits.
-  for (int c : {0xB2, 0xB3, 0xB9}) classes[c] = kDigit;
+  for (std::size_t c : {0xB2u, 0xB3u, 0xB9u}) classes[c] = kDigit;
   return classes;
 }
 

@@ -1,0 +1,105 @@
+// Checks the price and code checks and the date reading against plain
+// reference versions written from their definitions, on any text.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "convert/code_check.h"
+#include "convert/leading_number.h"
+#include "convert/price_check.h"
+#include "run/names.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_decimal_separator(char c) { return c == '.' || c == ','; }
+
+// The scaled value modulo 2^32, or false, by the definition.
+bool reference_fixed_point(std::string_view text, int decimals,
+                           std::uint64_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  value = 0;
+  int separators = 0;
+  int fraction = 0;
+  for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    if (is_decimal_separator(text[i]) && ++separators > 1) return false;
+    if (is_digit(text[i])) {
+      value = (value * 10 + static_cast<std::uint64_t>(text[i] - '0')) %
+              (std::uint64_t{1} << 32);
+      if (separators == 1 && ++fraction > decimals) return false;
+    }
+  }
+  for (; fraction < decimals; ++fraction)
+    value = value * 10 % (std::uint64_t{1} << 32);
+  if (negative)
+    value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+  return true;
+}
+
+std::int32_t as_int32(std::uint64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::int32_t reference_leading_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::string_view(" \t\n\v\f\r").find(text[i]) !=
+                                std::string_view::npos)
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
+  std::uint64_t value = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i)
+    value = (value * 10 + static_cast<std::uint64_t>(text[i] - '0')) %
+            (std::uint64_t{1} << 32);
+  if (negative)
+    value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+  return as_int32(value);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  for (const int decimals : {0, 2, 3}) {
+    std::int32_t value = 0;
+    std::uint64_t expected = 0;
+    const bool accepted =
+        parse_fixed_point(text, value, static_cast<std::int16_t>(decimals));
+    if (accepted != reference_fixed_point(text, decimals, expected))
+      std::abort();
+    if (accepted && value != as_int32(expected)) std::abort();
+  }
+
+  std::uint64_t ignored = 0;
+  if (is_valid_price(text) != (reference_fixed_point(text, 2, ignored) ||
+                               reference_fixed_point(text, 3, ignored)))
+    std::abort();
+
+  TickerDigits digits;
+  const auto ticker = ticker_from_code(text, digits);
+  if (is_isin_shaped(text)) {
+    if (!ticker || *ticker != text) std::abort();
+  } else {
+    std::int32_t value = 0;
+    parse_fixed_point(text, value, 0);
+    if (value == 0 ? ticker.has_value()
+                   : (!ticker || *ticker != std::to_string(value)))
+      std::abort();
+  }
+
+  if (leading_number(text) != reference_leading_number(text)) std::abort();
+  const QuoteDate date = date_from_file_name(text);
+  if (date.year != reference_leading_number(text.substr(0, 4)) ||
+      date.month != reference_leading_number(
+                        text.substr(std::min<std::size_t>(4, size), 2)) ||
+      date.day != reference_leading_number(
+                      text.substr(std::min<std::size_t>(6, size), 2)))
+    std::abort();
+  return 0;
+}

@@ -1,0 +1,173 @@
+// Converts one whole input, its options taken from the first byte, and checks
+// what must hold whatever the bytes: the header, the shape of every record,
+// that every line read is either written or reported, and that options x and
+// p change nothing but their own characters.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/quote_file.h"
+
+namespace {
+
+struct MemorySource {
+  std::string_view data;
+  std::size_t chunk;
+  std::size_t position = 0;
+};
+
+std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t size) {
+  auto& source = *static_cast<MemorySource*>(context);
+  const std::size_t count =
+      std::min({size, source.chunk, source.data.size() - source.position});
+  std::memcpy(buffer, source.data.data() + source.position, count);
+  source.position += count;
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+bool write_memory(void* context, const char* data, std::size_t size) {
+  static_cast<std::string*>(context)->append(data, size);
+  return true;
+}
+
+struct Converted {
+  FileOutcome outcome;
+  std::string output;
+  std::string diagnostics;
+};
+
+Converted convert(std::string_view input, const RunOptions& options,
+                  std::size_t chunk) {
+  MemorySource source{input, chunk};
+  LineReader reader = make_line_reader(4096);
+  start_reading(reader, ByteSource{&source, read_memory});
+  Converted result;
+  OutputBuffer out = make_output_buffer(1024);
+  start_output(out, ByteSink{&result.output, write_memory});
+  OutputBuffer err = make_output_buffer(1024);
+  start_output(err, ByteSink{&result.diagnostics, write_memory});
+  result.outcome = convert_quote_file(reader, out, err, options, {2010, 6, 11});
+  flush(err);
+  return result;
+}
+
+// The number of lines in `input` read as text, counted without the reader:
+// a leading byte-order mark dropped, the first 0x1A ends it, CR LF is one
+// character, and a line longer than 499 characters counts once per piece.
+long count_lines(std::string_view input) {
+  if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
+  input = input.substr(0, input.find('\x1A'));
+  std::string text;
+  for (std::size_t i = 0; i < input.size(); ++i)
+    if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
+      text += input[i];
+  long lines = 0;
+  std::size_t length = 0;
+  for (char c : text) {
+    ++length;
+    if (c == '\n' || length == 499) {
+      ++lines;
+      length = 0;
+    }
+  }
+  return lines + (length > 0 ? 1 : 0);
+}
+
+std::vector<std::string_view> records_of(std::string_view output,
+                                         std::string_view header) {
+  if (output.substr(0, header.size()) != header) std::abort();
+  output.remove_prefix(header.size());
+  std::vector<std::string_view> records;
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    // Every record ends with CR LF and holds no line feed before it.
+    if (end == std::string_view::npos) std::abort();
+    const std::string_view record = output.substr(0, end);
+    if (record.find('\n') != std::string_view::npos) std::abort();
+    records.push_back(record);
+    output.remove_prefix(end + 2);
+  }
+  return records;
+}
+
+long count_messages(std::string_view diagnostics) {
+  long count = 0;
+  for (std::size_t at = 0;
+       (at = diagnostics.find("->Ligne ", at)) != std::string_view::npos; ++at)
+    ++count;
+  return count;
+}
+
+const std::string kHeader =
+    "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+    "<O/I>\r\n";
+const std::string kHeaderNoPeriod =
+    "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,<O/I>"
+    "\r\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  RunOptions options;
+  options.history_layout = (data[0] & 1) != 0;
+  const std::size_t chunk = 1 + (data[0] >> 1) % 64;  // block boundaries vary
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1,
+                               size - 1);
+
+  const Converted plain = convert(input, options, chunk);
+  if (plain.outcome != FileOutcome::Continue &&
+      plain.outcome != FileOutcome::StopRun)
+    std::abort();
+  const auto records = records_of(plain.output, kHeader);
+
+  // Every line read is written or reported; the RGA= line counts apart.
+  const long lines = count_lines(input);
+  const long messages = count_messages(plain.diagnostics);
+  if (plain.outcome == FileOutcome::StopRun) {
+    if (!options.history_layout || !records.empty() || messages != 1)
+      std::abort();
+  } else {
+    const long rga_line = options.history_layout ? 1 : 0;
+    if (static_cast<long>(records.size()) + messages + rga_line != lines)
+      std::abort();
+  }
+
+  // Option x: one X in front of each record, nothing else.
+  RunOptions with_x = options;
+  with_x.x_prefix = true;
+  const Converted x = convert(input, with_x, 4096);
+  if (x.diagnostics != plain.diagnostics || x.outcome != plain.outcome)
+    std::abort();
+  const auto x_records = records_of(x.output, kHeader);
+  if (x_records.size() != records.size()) std::abort();
+  for (std::size_t i = 0; i < records.size(); ++i)
+    if (x_records[i].size() != records[i].size() + 1 ||
+        x_records[i][0] != 'X' || x_records[i].substr(1) != records[i])
+      std::abort();
+
+  // Option p: the header, and one "D," less in each record.
+  RunOptions without_period = options;
+  without_period.with_period = false;
+  const Converted p = convert(input, without_period, 4096);
+  if (p.diagnostics != plain.diagnostics || p.outcome != plain.outcome)
+    std::abort();
+  const auto p_records = records_of(p.output, kHeaderNoPeriod);
+  if (p_records.size() != records.size()) std::abort();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string_view with = records[i];
+    const std::string_view without = p_records[i];
+    if (with.size() != without.size() + 2) std::abort();
+    std::size_t at = 0;
+    while (at < without.size() && with[at] == without[at]) ++at;
+    if (with.substr(at, 2) != "D," || with.substr(at + 2) != without.substr(at))
+      std::abort();
+  }
+  return 0;
+}
