@@ -1,7 +1,5 @@
 #include "convert/price_check.h"
 
-#include <array>
-
 bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
                        std::int16_t decimals) {
   std::size_t i = 0;
@@ -34,34 +32,18 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
   return true;
 }
 
-namespace {
-
-enum : unsigned char { kOther, kDigit, kSeparator };
-
-constexpr std::array<unsigned char, 256> make_price_classes() {
-  std::array<unsigned char, 256> classes{};
-  for (std::size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit;
-  classes['.'] = classes[','] = kSeparator;
-  return classes;
-}
-
-constexpr std::array<unsigned char, 256> kPriceClasses = make_price_classes();
-
-}  // namespace
-
 // The same outcome as parse_fixed_point with 2, then with 3 fraction digits
 // (every text that passes with 2 passes with 3), in one pass and without the
 // value: at most one separator, and at most three digits after it.
 bool is_valid_price(std::string_view field_text) {
-  bool separator_seen = false;
+  const char* at = field_text.data();
+  const char* const end = at + field_text.size();
+  while (at != end && *at != '.' && *at != ',') ++at;
+  if (at == end) return true;
   int fraction_digits = 0;
-  for (const char c : field_text) {
-    const unsigned char kind = kPriceClasses[static_cast<unsigned char>(c)];
-    if (kind == kSeparator) {
-      if (separator_seen) return false;
-      separator_seen = true;
-    }
-    fraction_digits += (kind == kDigit) & separator_seen;
+  for (++at; at != end; ++at) {
+    if (*at == '.' || *at == ',') return false;
+    fraction_digits += static_cast<unsigned char>(*at - '0') < 10;
   }
   return fraction_digits <= 3;
 }

@@ -110,9 +110,9 @@ char* put(char* at, std::string_view text) {
 
 // A number written at least two characters wide, as "%02ld" would.
 char* put_two_digits_at_least(char* at, std::int64_t value) {
-  if (value >= 0 && value <= 9) {
-    *at++ = '0';
-    *at++ = static_cast<char>('0' + value);
+  if (value >= 0 && value <= 99) {  // nearly every date piece
+    *at++ = static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
     return at;
   }
   return std::to_chars(at, at + 24, value).ptr;
