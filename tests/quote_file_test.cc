@@ -121,6 +121,8 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
       {"a Sicovam code loses its zeros; tabs and ';' runs split", daily(),
        "012005\t\tNOM;;\t40,105;41;39;40;abc;; \t\r\n",
        "12005,D,100611,0,40,105,41,39,40,abc,0\r\n", ""},
+      {"runs of separators between the prices", daily(), "1;A;1;;2\t;3;4;\t5\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a negative ticker follows the X", x, "-42;N;1;2;3;4;5\n",
        "X-42,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"spaces inside fields are kept; trailing ones trimmed", daily(),

@@ -168,23 +168,65 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
   return columns;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The columns of a history line's date. The usual text, dd/mm/yyyy with a year
+// from 1900 to 2099, gives them by copying its digits, as reading and writing
+// the numbers would.
+DateColumns history_date_columns(std::string_view field, bool with_period) {
+  const bool usual = field.size() == 10 && is_digit(field[0]) &&
+                     is_digit(field[1]) && is_digit(field[3]) &&
+                     is_digit(field[4]) && is_digit(field[8]) &&
+                     is_digit(field[9]) &&
+                     ((field[6] == '1' && field[7] == '9') ||
+                      (field[6] == '2' && field[7] == '0'));
+  if (!usual) return date_columns(date_from_history_field(field), with_period);
+  DateColumns columns;
+  char* at = columns.text.data();
+  if (with_period) at = put(at, "D,");
+  const char digits[] = {field[8], field[9], field[3],
+                         field[4], field[0], field[1]};
+  at = put(at, std::string_view(digits, sizeof digits));
+  at = put(at, ",0,");
+  columns.size = static_cast<std::size_t>(at - columns.text.data());
+  return columns;
+}
+
 // Writes one record; `prices` are the open, high, low and close fields.
 void write_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
                   std::string_view date_columns,
                   std::span<const std::string_view, 4> prices,
                   std::string_view volume) {
-  std::size_t size = ticker.size() + date_columns.size() + volume.size() + 8;
-  for (std::string_view price : prices) size += price.size() + 1;
-  char* at = reserve(out, size);
+  const char* const first = prices[0].data();
+  const char* const last = volume.data() + volume.size();
+  const auto values_size = static_cast<std::size_t>(last - first);
+  char* at =
+      reserve(out, ticker.size() + date_columns.size() + values_size + 8);
   if (x_prefix) *at++ = 'X';
   at = put(at, ticker);
   *at++ = ',';
   at = put(at, date_columns);
-  for (std::string_view price : prices) {
-    at = put(at, price);
-    *at++ = ',';
+  // The prices and the volume are usually one separator apart in the line:
+  // copied in one piece, each separator then becomes a comma.
+  bool adjacent = true;
+  for (std::size_t i = 0; i < prices.size(); ++i) {
+    const std::string_view next =
+        i + 1 < prices.size() ? prices[i + 1] : volume;
+    adjacent =
+        adjacent && prices[i].data() + prices[i].size() + 1 == next.data();
   }
-  at = put(at, volume);
+  if (adjacent) {
+    std::memcpy(at, first, values_size);
+    for (std::string_view price : prices)
+      at[price.data() + price.size() - first] = ',';
+    at += values_size;
+  } else {
+    for (std::string_view price : prices) {
+      at = put(at, price);
+      *at++ = ',';
+    }
+    at = put(at, volume);
+  }
   at = put(at, ",0\r\n");
   commit(out, at);
 }
@@ -218,8 +260,7 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
   TickerDigits digits;
   std::span<const std::string_view, 4> prices(fields.data() + 1, 4);
   if (options.history_layout) {
-    line_columns =
-        date_columns(date_from_history_field(fields[0]), options.with_period);
+    line_columns = history_date_columns(fields[0], options.with_period);
     columns = &line_columns;
   } else {
     const auto daily_ticker = ticker_from_code(fields[0], digits);
