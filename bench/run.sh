@@ -60,7 +60,11 @@ timed() {
 # include the big daily file's.
 convert_daily() { (cd out/daily && "$cotconv" ../../in/20100611.txt >/dev/null 2>&1); }
 convert_history() { (cd out/history && "$cotconv" ../../in/history.txt -i >/dev/null 2>&1); }
-convert_days() { (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1); }
+# Like cp below, into an empty directory each time.
+convert_days() {
+  rm -rf out/days && mkdir out/days
+  (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1)
+}
 copy_daily() { cat in/20100611.txt >out/copy.txt; }
 copy_history() { cat in/history.txt >out/copy.txt; }
 copy_days() { rm -rf out/copies && mkdir out/copies && cp in/days/*.txt out/copies/; }

@@ -53,15 +53,24 @@ TEST(IsValidPrice, AcceptsAtMostOneSeparatorAndThreeFractionDigits) {
   const char* passing[] = {"40.10", "40,105", "40",        "40.",   ".5",
                            "n/a",   "-",      "-1.5",      "+5",    "--5",
                            "1.5e3", ".",      "1 234,567", "40 .1", ""};
-  const char* failing[] = {"40.1055", "1.2.3", "1,2.3",
-                           "N.C.",    "..",    "1.234,5"};
+  const char* failing[] = {"40.1055", "1.2.3", "1,2.3",   "N.C.",      "..",
+                           "1.234,5", ".1234", "1,12345", "12345.6789"};
+  // The read-ahead form looks at eight bytes at once: the padding after the
+  // text must not count, whatever it holds.
+  const auto read_ahead = [](std::string_view text) {
+    const std::string padded = std::string(text) + ".,1.,1.,";
+    return is_valid_price_read_ahead(
+        std::string_view(padded).substr(0, text.size()));
+  };
   for (const char* text : passing) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(is_valid_price(text));
+    EXPECT_TRUE(read_ahead(text));
   }
   for (const char* text : failing) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(is_valid_price(text));
+    EXPECT_FALSE(read_ahead(text));
   }
 }
 

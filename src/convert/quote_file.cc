@@ -39,6 +39,12 @@ constexpr std::array<std::string_view, 4> kBadPrice = {
 constexpr std::size_t kDailyFields = 7;
 constexpr std::size_t kHistoryFields = 6;
 
+// The bytes read fill the buffer but for its last kPriceReadAhead, which
+// stay readable after any piece for the price check.
+std::size_t capacity(const LineReader& reader) {
+  return reader.buffer.size() - kPriceReadAhead;
+}
+
 // Reads the start of the input, at least three bytes of it unless it is
 // shorter, and drops a UTF-8 byte-order mark found there: spreadsheets save
 // one, and it would otherwise stick to the first code.
@@ -48,7 +54,7 @@ std::ptrdiff_t read_first_block(LineReader& reader, char* data) {
   bool ended = false;
   while (total < kByteOrderMark.size() && !ended) {
     const std::ptrdiff_t count = reader.source.read(
-        reader.source.context, data + total, reader.buffer.size() - total);
+        reader.source.context, data + total, capacity(reader) - total);
     if (count < 0) return count;
     ended = count == 0;
     total += static_cast<std::size_t>(count);
@@ -58,8 +64,7 @@ std::ptrdiff_t read_first_block(LineReader& reader, char* data) {
     std::memmove(data, data + kByteOrderMark.size(), total);
     // A count of 0 would read as the end of the input.
     if (total == 0 && !ended)
-      return reader.source.read(reader.source.context, data,
-                                reader.buffer.size());
+      return reader.source.read(reader.source.context, data, capacity(reader));
   }
   return static_cast<std::ptrdiff_t>(total);
 }
@@ -74,7 +79,7 @@ void fill(LineReader& reader) {
       reader.at_start
           ? read_first_block(reader, data)
           : reader.source.read(reader.source.context, data + reader.end,
-                               reader.buffer.size() - reader.end);
+                               capacity(reader) - reader.end);
   if (count <= 0) {
     reader.failed = count < 0;
     reader.at_end = true;
@@ -231,10 +236,11 @@ void write_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
   commit(out, at);
 }
 
-// The index of the first price that fails its check, or -1.
+// The index of the first price that fails its check, or -1. The prices lie
+// in the reader's buffer.
 int first_invalid_price(std::span<const std::string_view, 4> prices) {
   for (std::size_t i = 0; i < prices.size(); ++i)
-    if (!is_valid_price(prices[i])) return static_cast<int>(i);
+    if (!is_valid_price_read_ahead(prices[i])) return static_cast<int>(i);
   return -1;
 }
 
@@ -316,7 +322,8 @@ const char* find_separator(const char* at, const char* end) {
 LineReader make_line_reader(std::size_t block_size) {
   LineReader reader{};
   // Room for a whole piece left over, and a new block.
-  reader.buffer.resize(std::max(block_size, 4 * kMaxPieceLength));
+  reader.buffer.resize(std::max(block_size, 4 * kMaxPieceLength) +
+                       kPriceReadAhead);
   return reader;
 }
 

@@ -100,7 +100,7 @@ int run_batch(const RunOptions& options) {
   }
   const std::string_view directory = directory_part(options.file_mask);
   Workspace work;
-  work.diagnostics.sink = diagnostics_sink();
+  start_output(work.diagnostics, diagnostics_sink());
   std::int64_t converted = 0;
   do {
     switch (convert_entry(options, directory, entry, work)) {
