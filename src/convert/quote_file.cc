@@ -161,16 +161,25 @@ struct DateColumns {
   std::string_view view() const { return {text.data(), size}; }
 };
 
-DateColumns date_columns(QuoteDate date, bool with_period) {
+// The columns around the DTYYMMDD field's text.
+DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
   DateColumns columns;
   char* at = columns.text.data();
   if (with_period) at = put(at, "D,");
-  at = put_two_digits_at_least(at, reduced_year(date.year));
-  at = put_two_digits_at_least(at, date.month);
-  at = put_two_digits_at_least(at, date.day);
+  at = put(at, date_field);
   at = put(at, ",0,");
   columns.size = static_cast<std::size_t>(at - columns.text.data());
   return columns;
+}
+
+DateColumns date_columns(QuoteDate date, bool with_period) {
+  char field[48];
+  char* at = put_two_digits_at_least(field, reduced_year(date.year));
+  at = put_two_digits_at_least(at, date.month);
+  at = put_two_digits_at_least(at, date.day);
+  return framed_date_columns(
+      std::string_view(field, static_cast<std::size_t>(at - field)),
+      with_period);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -186,15 +195,10 @@ DateColumns history_date_columns(std::string_view field, bool with_period) {
                      ((field[6] == '1' && field[7] == '9') ||
                       (field[6] == '2' && field[7] == '0'));
   if (!usual) return date_columns(date_from_history_field(field), with_period);
-  DateColumns columns;
-  char* at = columns.text.data();
-  if (with_period) at = put(at, "D,");
   const char digits[] = {field[8], field[9], field[3],
                          field[4], field[0], field[1]};
-  at = put(at, std::string_view(digits, sizeof digits));
-  at = put(at, ",0,");
-  columns.size = static_cast<std::size_t>(at - columns.text.data());
-  return columns;
+  return framed_date_columns(std::string_view(digits, sizeof digits),
+                             with_period);
 }
 
 // Writes one record; `prices` are the open, high, low and close fields.
@@ -376,17 +380,7 @@ void start_output(OutputBuffer& out, ByteSink sink) {
 }
 
 void append(OutputBuffer& out, std::string_view text) {
-  if (out.data.size() - out.used < text.size()) {
-    flush(out);
-    if (text.size() > out.data.size()) {
-      if (!out.failed &&
-          !out.sink.write(out.sink.context, text.data(), text.size()))
-        out.failed = true;
-      return;
-    }
-  }
-  std::memcpy(out.data.data() + out.used, text.data(), text.size());
-  out.used += text.size();
+  commit(out, put(reserve(out, text.size()), text));
 }
 
 bool flush(OutputBuffer& out) {

@@ -88,7 +88,7 @@ struct Enumeration {
 };
 
 Enumeration* first_entry(const std::string& mask, std::string& name) {
-  const std::size_t slash = mask.rfind('/');
+  const std::size_t slash = mask.find_last_of(directory_separators());
   const std::string directory =
       slash == std::string::npos ? "." : mask.substr(0, slash + 1);
   const std::string pattern =

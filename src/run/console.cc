@@ -17,9 +17,8 @@ void print_out(std::initializer_list<std::string_view> pieces) {
 }
 
 void print_err(std::initializer_list<std::string_view> pieces) {
-  std::fflush(stdout);
   for (std::string_view piece : pieces)
-    std::fwrite(piece.data(), 1, piece.size(), stderr);
+    write_err(nullptr, piece.data(), piece.size());
 }
 
 ByteSink diagnostics_sink() { return ByteSink{nullptr, write_err}; }
