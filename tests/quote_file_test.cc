@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -287,13 +288,43 @@ TEST(ConvertDaily, FileDateWrittenAtLeastTwoDigitsEach) {
 }
 
 TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
-  const std::pair<const char*, int> cases[] = {
-      {"a;;b;c", 3}, {";\ta\t;b", 2}, {"", 0},
-      {";;\t", 0},   {"a b,c", 1},    {"a;b;", 2},
+  const std::string wide(63, 'w');
+  const std::pair<std::string, int> cases[] = {
+      {"a;;b;c", 3},
+      {";\ta\t;b", 2},
+      {"", 0},
+      {";;\t", 0},
+      {"a b,c", 1},
+      {"a;b;", 2},
+      // Fields and separator runs across the 64-byte blocks of the fast
+      // split: a field that ends, starts or goes on at a block's edge.
+      {wide + ";b", 2},
+      {wide + "w;b", 2},
+      {wide + "ww;b", 2},
+      {";" + wide + ";;" + wide + wide + ";c", 3},
+      {wide + ";\t;\t;;" + wide + wide + wide + "\t", 2},
+      {std::string(200, ';') + "a", 1},
+      {"a;b;c;d;e;f;g;h;i;j", 10},
   };
   for (const auto& [line, count] : cases) {
     SCOPED_TRACE(line);
     EXPECT_EQ(count_fields(line), count);
+    std::array<std::string_view, 8> plain;
+    EXPECT_EQ(split_fields(line, plain), count);
+    // The bytes after the line are read and must count for nothing.
+    for (const char after : {'x', ';'}) {
+      const std::string padded = line + std::string(kFieldReadAhead, after);
+      const std::string_view in_buffer(padded.data(), line.size());
+      std::array<std::string_view, 8> fast;
+      EXPECT_EQ(split_fields_read_ahead(in_buffer, fast), count);
+      for (std::size_t i = 0; i < fast.size(); ++i) {
+        EXPECT_EQ(fast[i], plain[i]);
+        if (!plain[i].empty()) {
+          EXPECT_EQ(fast[i].data() - padded.data(),
+                    plain[i].data() - line.data());
+        }
+      }
+    }
   }
 }
 

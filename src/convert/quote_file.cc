@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "convert/code_check.h"
 #include "convert/leading_number.h"
 #include "convert/price_check.h"
@@ -39,10 +43,12 @@ constexpr std::array<std::string_view, 4> kBadPrice = {
 constexpr std::size_t kDailyFields = 7;
 constexpr std::size_t kHistoryFields = 6;
 
-// The bytes read fill the buffer but for its last kPriceReadAhead, which
-// stay readable after any piece for the price check.
+// The bytes read fill the buffer but for its last kReadAhead, which stay
+// readable after any piece for the field split and the price check.
+constexpr std::size_t kReadAhead = std::max(kFieldReadAhead, kPriceReadAhead);
+
 std::size_t capacity(const LineReader& reader) {
-  return reader.buffer.size() - kPriceReadAhead;
+  return reader.buffer.size() - kReadAhead;
 }
 
 // Reads the start of the input, at least three bytes of it unless it is
@@ -260,7 +266,8 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
                        OutputBuffer& out, OutputBuffer& diagnostics) {
   const std::size_t wanted =
       options.history_layout ? kHistoryFields : kDailyFields;
-  if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
+  if (static_cast<std::size_t>(split_fields_read_ahead(line, fields)) !=
+      wanted) {
     report_line(diagnostics, line_index, kBadFormat, true);
     return;
   }
@@ -292,33 +299,29 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
 
 bool is_separator(char c) { return c == '\t' || c == ';'; }
 
-// Nonzero in the high bit of every byte of `word` that is zero.
-std::uint64_t zero_bytes(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  return (word - kOnes) & ~word & kHighs;
-}
+constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
-// The first tab or ';' in [at, end), or end; eight bytes at a time, since
-// this scan is most of the work per line.
-const char* find_separator(const char* at, const char* end) {
-  constexpr std::uint64_t kTabs = 0x0909090909090909ULL;
-  constexpr std::uint64_t kSemicolons = 0x3B3B3B3B3B3B3B3BULL;
-  while (end - at >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    const std::uint64_t found =
-        zero_bytes(word ^ kTabs) | zero_bytes(word ^ kSemicolons);
-    if (found != 0) {
-      // Bytes are loaded in memory order only on a little-endian machine.
-      if constexpr (std::endian::native == std::endian::little)
-        return at + std::countr_zero(found) / 8;
-      break;
-    }
-    at += 8;
+// Bit i is set when at[i] is a tab or ';' or lies past the first `left`
+// bytes. Reads 64 bytes: the caller keeps them readable.
+std::uint64_t separator_bits(const char* at, std::size_t left) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i semicolons = _mm_set1_epi8(';');
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
+                                       _mm_cmpeq_epi8(bytes, semicolons));
+    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
+            << (16 * i);
   }
-  while (at != end && !is_separator(*at)) ++at;
-  return at;
+#else
+  for (std::size_t i = 0; i < std::min<std::size_t>(left, 64); ++i)
+    bits |= std::uint64_t{is_separator(at[i])} << i;
+#endif
+  if (left < 64) bits |= kAllBits << left;
+  return bits;
 }
 
 }  // namespace
@@ -326,8 +329,7 @@ const char* find_separator(const char* at, const char* end) {
 LineReader make_line_reader(std::size_t block_size) {
   LineReader reader{};
   // Room for a whole piece left over, and a new block.
-  reader.buffer.resize(std::max(block_size, 4 * kMaxPieceLength) +
-                       kPriceReadAhead);
+  reader.buffer.resize(std::max(block_size, 4 * kMaxPieceLength) + kReadAhead);
   return reader;
 }
 
@@ -407,12 +409,54 @@ int split_fields(std::string_view line, std::span<std::string_view> fields) {
     while (at != end && is_separator(*at)) ++at;
     if (at == end) return count;
     const char* const start = at;
-    at = find_separator(at, end);
+    while (at != end && !is_separator(*at)) ++at;
     if (static_cast<std::size_t>(count) < fields.size())
       fields[static_cast<std::size_t>(count)] =
           std::string_view(start, static_cast<std::size_t>(at - start));
     ++count;
   }
+}
+
+// Sixty-four bytes at a time: a field starts at a byte that is no separator
+// after one that is, and ends at a separator after a byte that is none.
+int split_fields_read_ahead(std::string_view line,
+                            std::span<std::string_view> fields) {
+  int count = 0;
+  bool in_field = false;
+  std::size_t start = 0;
+  for (std::size_t base = 0; base < line.size(); base += 64) {
+    const std::uint64_t separators =
+        separator_bits(line.data() + base, line.size() - base);
+    // Bit i: the byte before base + i is a separator.
+    const std::uint64_t after_separator =
+        (separators << 1) | std::uint64_t{!in_field};
+    std::uint64_t starts = ~separators & after_separator;
+    std::uint64_t ends = separators & ~after_separator;
+    for (;;) {
+      if (!in_field) {
+        if (starts == 0) break;
+        start = base + static_cast<std::size_t>(std::countr_zero(starts));
+        starts &= starts - 1;
+        in_field = true;
+      } else {
+        if (ends == 0) break;
+        const std::size_t stop =
+            base + static_cast<std::size_t>(std::countr_zero(ends));
+        ends &= ends - 1;
+        if (static_cast<std::size_t>(count) < fields.size())
+          fields[static_cast<std::size_t>(count)] =
+              line.substr(start, stop - start);
+        ++count;
+        in_field = false;
+      }
+    }
+  }
+  if (in_field) {
+    if (static_cast<std::size_t>(count) < fields.size())
+      fields[static_cast<std::size_t>(count)] = line.substr(start);
+    ++count;
+  }
+  return count;
 }
 
 int count_fields(std::string_view line) { return split_fields(line, {}); }

@@ -104,6 +104,12 @@ void trim_line_end(std::string_view& line);
 // returns how many there are in all.
 int split_fields(std::string_view line, std::span<std::string_view> fields);
 
+// split_fields, sixty-four bytes at a time, for a line followed by at least
+// kFieldReadAhead readable bytes (the line reader keeps them after its data).
+inline constexpr std::size_t kFieldReadAhead = 64;
+int split_fields_read_ahead(std::string_view line,
+                            std::span<std::string_view> fields);
+
 // The number of fields of `line`.
 int count_fields(std::string_view line);
 

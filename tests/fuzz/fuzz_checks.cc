@@ -1,7 +1,9 @@
-// Checks the price and code checks and the date reading against plain
-// reference versions written from their definitions, on any text.
+// Checks the price and code checks, the field split and the date reading
+// against plain reference versions written from their definitions, on any
+// text.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@
 #include "convert/code_check.h"
 #include "convert/leading_number.h"
 #include "convert/price_check.h"
+#include "convert/quote_file.h"
 #include "run/names.h"
 
 namespace {
@@ -89,6 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (is_valid_price_read_ahead(std::string_view(padded).substr(0, size)) !=
       is_valid_price(text))
     std::abort();
+
+  // The fields split sixty-four bytes at a time are the same, whatever
+  // follows the line.
+  const std::string line_padded =
+      std::string(text) + std::string(kFieldReadAhead, ';');
+  std::array<std::string_view, 8> plain;
+  std::array<std::string_view, 8> fast;
+  if (split_fields(text, plain) !=
+      split_fields_read_ahead(std::string_view(line_padded).substr(0, size),
+                              fast))
+    std::abort();
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    if (plain[i] != fast[i] ||
+        (!plain[i].empty() &&
+         plain[i].data() - text.data() != fast[i].data() - line_padded.data()))
+      std::abort();
 
   TickerDigits digits;
   const auto ticker = ticker_from_code(text, digits);
