@@ -75,11 +75,21 @@ std::ptrdiff_t read_first_block(LineReader& reader, char* data) {
   return static_cast<std::ptrdiff_t>(total);
 }
 
+// The first NUL byte of the buffer's [from, end), or kNoNul.
+std::size_t find_nul(const LineReader& reader, std::size_t from) {
+  const char* data = reader.buffer.data();
+  const void* nul = std::memchr(data + from, '\0', reader.end - from);
+  return nul == nullptr
+             ? kNoNul
+             : static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+}
+
 // Moves the bytes not yet handed out to the front and reads one more block.
 void fill(LineReader& reader) {
   char* data = reader.buffer.data();
   std::memmove(data, data + reader.begin, reader.end - reader.begin);
   reader.end -= reader.begin;
+  if (reader.first_nul != kNoNul) reader.first_nul -= reader.begin;
   reader.begin = 0;
   const std::ptrdiff_t count =
       reader.at_start
@@ -99,6 +109,8 @@ void fill(LineReader& reader) {
         static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
     reader.at_end = true;
   }
+  if (reader.first_nul == kNoNul)
+    reader.first_nul = find_nul(reader, block_start);
 }
 
 // Room for `size` more bytes at the end of the gathered output.
@@ -141,10 +153,8 @@ void report_line(OutputBuffer& diagnostics, std::int64_t line_index,
 }
 
 // The line's text: up to a NUL byte, without its line end.
-std::string_view line_text(std::string_view piece) {
-  if (const void* nul = std::memchr(piece.data(), '\0', piece.size()))
-    piece = piece.substr(0, static_cast<std::size_t>(
-                                static_cast<const char*>(nul) - piece.data()));
+std::string_view line_text(std::string_view piece, bool has_nul) {
+  if (has_nul) piece = piece.substr(0, piece.find('\0'));
   trim_line_end(piece);
   return piece;
 }
@@ -338,6 +348,8 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.begin = reader.end = 0;
   reader.at_end = reader.failed = false;
   reader.at_start = true;
+  reader.first_nul = kNoNul;
+  reader.piece_has_nul = false;
 }
 
 // The bytes stay as read: a CR LF pair counts as one character, the line
@@ -362,6 +374,9 @@ bool read_piece(LineReader& reader, std::string_view& piece) {
     if (length > 0) {
       piece = std::string_view(start, length);
       reader.begin += length;
+      reader.piece_has_nul = reader.first_nul < reader.begin;
+      if (reader.piece_has_nul)
+        reader.first_nul = find_nul(reader, reader.begin);
       return true;
     }
     if (reader.at_end) return false;
@@ -445,7 +460,7 @@ int split_fields_read_ahead(std::string_view line,
         ends &= ends - 1;
         if (static_cast<std::size_t>(count) < fields.size())
           fields[static_cast<std::size_t>(count)] =
-              line.substr(start, stop - start);
+              std::string_view(line.data() + start, stop - start);
         ++count;
         in_field = false;
       }
@@ -453,7 +468,8 @@ int split_fields_read_ahead(std::string_view line,
   }
   if (in_field) {
     if (static_cast<std::size_t>(count) < fields.size())
-      fields[static_cast<std::size_t>(count)] = line.substr(start);
+      fields[static_cast<std::size_t>(count)] =
+          std::string_view(line.data() + start, line.size() - start);
     ++count;
   }
   return count;
@@ -470,8 +486,9 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   std::string history_ticker;
   std::string_view piece;
   if (options.history_layout) {
-    const std::string_view first =
-        read_piece(in_file, piece) ? line_text(piece) : std::string_view();
+    const std::string_view first = read_piece(in_file, piece)
+                                       ? line_text(piece, in_file.piece_has_nul)
+                                       : std::string_view();
     const std::size_t rga = first.find("RGA=");
     if (rga == std::string_view::npos) {
       if (in_file.failed) return FileOutcome::ReadFailed;
@@ -486,8 +503,9 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   // Made once: clearing it for every line shows.
   LineFields fields;
   while (read_piece(in_file, piece)) {
-    convert_data_line(line_text(piece), line_index, options, file_columns,
-                      history_ticker, fields, out_file, diagnostics);
+    convert_data_line(line_text(piece, in_file.piece_has_nul), line_index,
+                      options, file_columns, history_ticker, fields, out_file,
+                      diagnostics);
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
   }

@@ -50,6 +50,8 @@ inline constexpr std::size_t kMaxPieceLength = 499;
 // Reads an input as a text stream: a UTF-8 byte-order mark as its first bytes
 // is skipped, CR LF reads as LF, a lone CR stays, the first 0x1A ends the
 // input. Holds one block buffer; no allocation per line.
+inline constexpr std::size_t kNoNul = SIZE_MAX;
+
 struct LineReader {
   ByteSource source;
   std::vector<char> buffer;
@@ -58,6 +60,10 @@ struct LineReader {
   bool at_start = true;   // nothing read yet: a byte-order mark may follow
   bool at_end = false;    // the source is exhausted or a 0x1A was met
   bool failed = false;    // the source reported a read error
+  // Where the first NUL byte of [begin, end) lies, kNoNul when none: lines
+  // end at a NUL, which is too rare to look for in every line.
+  std::size_t first_nul = kNoNul;
+  bool piece_has_nul = false;  // the last piece handed out holds a NUL
 };
 
 // A reader with a block buffer of `block_size` bytes, reusable from one input
