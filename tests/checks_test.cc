@@ -50,15 +50,19 @@ TEST(ParseFixedPoint, ScalesSignsAndStopsAsDocumented) {
 }
 
 TEST(IsValidPrice, AcceptsAtMostOneSeparatorAndThreeFractionDigits) {
-  const char* passing[] = {"40.10", "40,105", "40",        "40.",   ".5",
-                           "n/a",   "-",      "-1.5",      "+5",    "--5",
-                           "1.5e3", ".",      "1 234,567", "40 .1", ""};
-  const char* failing[] = {"40.1055", "1.2.3", "1,2.3",   "N.C.",      "..",
-                           "1.234,5", ".1234", "1,12345", "12345.6789"};
-  // The read-ahead form looks at eight bytes at once: the padding after the
-  // text must not count, whatever it holds.
+  const char* passing[] = {"40.10", "40,105", "40", "40.", ".5", "n/a", "-",
+                           "-1.5", "+5", "--5", "1.5e3", ".", "1 234,567",
+                           "40 .1", "",
+                           // Sixteen characters, then longer than one load.
+                           "1234567890123.45", "12345678901234.567"};
+  const char* failing[] = {
+      "40.1055",         "1.2.3", "1,2.3",   "N.C.",       "..",
+      "1.234,5",         ".1234", "1,12345", "12345.6789", "123456789012.3456",
+      "1234567890.12.34"};
+  // The read-ahead form looks at sixteen bytes at once: the padding after
+  // the text must not count, whatever it holds.
   const auto read_ahead = [](std::string_view text) {
-    const std::string padded = std::string(text) + ".,1.,1.,";
+    const std::string padded = std::string(text) + ".,1.,1.,.,1.,1.,";
     return is_valid_price_read_ahead(
         std::string_view(padded).substr(0, text.size()));
   };

@@ -1,7 +1,8 @@
 #include "convert/price_check.h"
 
-#include <bit>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
                        std::int16_t decimals) {
@@ -51,48 +52,28 @@ bool is_valid_price(std::string_view field_text) {
   return fraction_digits <= 3;
 }
 
-namespace {
-
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-
-std::uint64_t bytes_of(char c) {
-  return 0x0101010101010101ULL * static_cast<unsigned char>(c);
-}
-
-// The high bit of every zero byte of `word`, and of no other.
-std::uint64_t zero_bytes(std::uint64_t word) {
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-// The high bit of every byte of `word` that is a digit, and of no other.
-std::uint64_t digit_bytes(std::uint64_t word) {
-  const std::uint64_t low = word & kLow7;
-  const std::uint64_t from_zero =
-      (low + bytes_of(static_cast<char>(0x80 - '0'))) & kHigh;
-  const std::uint64_t past_nine =
-      (low + bytes_of(static_cast<char>(0x80 - '9' - 1))) & kHigh;
-  return from_zero & ~past_nine & ~word & kHigh;
-}
-
-}  // namespace
-
 bool is_valid_price_read_ahead(std::string_view field_text) {
+#if defined(__SSE2__)
   const std::size_t size = field_text.size();
-  if (size > 8 || std::endian::native != std::endian::little)
-    return is_valid_price(field_text);
-  std::uint64_t word;
-  std::memcpy(&word, field_text.data(), sizeof word);
-  const std::uint64_t inside =
-      size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (size * 8)) - 1;
-  const std::uint64_t separators =
-      (zero_bytes(word ^ bytes_of('.')) | zero_bytes(word ^ bytes_of(','))) &
-      inside;
+  if (size > 16) return is_valid_price(field_text);
+  const __m128i bytes =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
+  const unsigned inside = (1u << size) - 1;
+  unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')),
+                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))))) &
+                        inside;
   if (separators == 0) return true;
   if ((separators & (separators - 1)) != 0) return false;  // two or more
+  // A digit less '0' is below 10, as an unsigned byte.
+  const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
   // The digits after the separator, less three of them, must be none.
-  std::uint64_t fraction =
-      digit_bytes(word) & inside & ~(separators | (separators - 1));
+  unsigned fraction = digits & inside & ~(separators | (separators - 1));
   for (int i = 0; i < 3; ++i) fraction &= fraction - 1;
   return fraction == 0;
+#else
+  return is_valid_price(field_text);
+#endif
 }

@@ -17,9 +17,9 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
 // digits after it.
 bool is_valid_price(std::string_view field_text);
 
-// is_valid_price, eight bytes at a time, for a field followed by at least
+// is_valid_price, sixteen bytes at a time, for a field followed by at least
 // kPriceReadAhead readable bytes (the line reader keeps them after its data).
-inline constexpr std::size_t kPriceReadAhead = 8;
+inline constexpr std::size_t kPriceReadAhead = 16;
 bool is_valid_price_read_ahead(std::string_view field_text);
 
 #endif

@@ -84,11 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                reference_fixed_point(text, 3, ignored)))
     std::abort();
 
-  // The same answer when eight bytes are read at a time, whatever follows.
-  const std::string padded = std::string(text) +
-                             std::string(reinterpret_cast<const char*>(data),
-                                         std::min<std::size_t>(size, 8)) +
-                             std::string(8, '.');
+  // The same answer when sixteen bytes are read at a time, whatever follows.
+  const std::string padded =
+      std::string(text) +
+      std::string(reinterpret_cast<const char*>(data),
+                  std::min<std::size_t>(size, kPriceReadAhead)) +
+      std::string(kPriceReadAhead, '.');
   if (is_valid_price_read_ahead(std::string_view(padded).substr(0, size)) !=
       is_valid_price(text))
     std::abort();
