@@ -126,9 +126,21 @@ void commit(OutputBuffer& out, char* end) {
   out.used = static_cast<std::size_t>(end - out.data.data());
 }
 
+// Short texts, nearly all of them, are copied as two overlapping words
+// rather than by a call.
 char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
+  const char* const from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + size - 4, from + size - 4, 4);
+  } else {
+    std::memcpy(at, from, size);
+  }
+  return at + size;
 }
 
 // A number written at least two characters wide, as "%02ld" would.
@@ -256,12 +268,17 @@ void write_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
   commit(out, at);
 }
 
-// The index of the first price that fails its check, or -1. The prices lie
-// in the reader's buffer.
-int first_invalid_price(std::span<const std::string_view, 4> prices) {
-  for (std::size_t i = 0; i < prices.size(); ++i)
-    if (!is_valid_price_read_ahead(prices[i])) return static_cast<int>(i);
-  return -1;
+// True when the prices pass their checks; otherwise reports the first that
+// fails. The prices lie in the reader's buffer.
+bool prices_pass(std::span<const std::string_view, 4> prices,
+                 std::int64_t line_index, OutputBuffer& diagnostics) {
+  for (std::size_t i = 0; i < prices.size(); ++i) {
+    if (!is_valid_price_read_ahead(prices[i])) {
+      report_line(diagnostics, line_index, kBadPrice[i], false);
+      return false;
+    }
+  }
+  return true;
 }
 
 // Room for the fields of a data line, and one more to tell a longer line.
@@ -281,30 +298,25 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     report_line(diagnostics, line_index, kBadFormat, true);
     return;
   }
-  std::string_view ticker = history_ticker;
-  DateColumns line_columns;
-  const DateColumns* columns = &file_columns;
-  TickerDigits digits;
-  std::span<const std::string_view, 4> prices(fields.data() + 1, 4);
   if (options.history_layout) {
-    line_columns = history_date_columns(fields[0], options.with_period);
-    columns = &line_columns;
-  } else {
-    const auto daily_ticker = ticker_from_code(fields[0], digits);
-    if (!daily_ticker) {
-      report_line(diagnostics, line_index, kBadCode, false);
-      return;
-    }
-    ticker = *daily_ticker;
-    prices = std::span<const std::string_view, 4>(fields.data() + 2, 4);
-  }
-  if (const int bad = first_invalid_price(prices); bad >= 0) {
-    report_line(diagnostics, line_index,
-                kBadPrice[static_cast<std::size_t>(bad)], false);
+    const std::span<const std::string_view, 4> prices(fields.data() + 1, 4);
+    if (!prices_pass(prices, line_index, diagnostics)) return;
+    const DateColumns line_columns =
+        history_date_columns(fields[0], options.with_period);
+    write_record(out, options.x_prefix, history_ticker, line_columns.view(),
+                 prices, fields[5]);
     return;
   }
-  write_record(out, options.x_prefix, ticker, columns->view(), prices,
-               fields[wanted - 1]);
+  TickerDigits digits;
+  const auto ticker = ticker_from_code(fields[0], digits);
+  if (!ticker) {
+    report_line(diagnostics, line_index, kBadCode, false);
+    return;
+  }
+  const std::span<const std::string_view, 4> prices(fields.data() + 2, 4);
+  if (!prices_pass(prices, line_index, diagnostics)) return;
+  write_record(out, options.x_prefix, *ticker, file_columns.view(), prices,
+               fields[6]);
 }
 
 bool is_separator(char c) { return c == '\t' || c == ';'; }
