@@ -9,8 +9,12 @@
 // as the ANSI code page classifies them. No check digit is computed.
 bool is_isin_shaped(std::string_view code);
 
-// Room for the longest ticker made from a number: "-2147483648".
-using TickerDigits = std::array<char, 12>;
+// A ticker is copied kTickerReadAhead bytes at a time when it is no longer.
+inline constexpr std::size_t kTickerReadAhead = 16;
+
+// Room for the longest ticker made from a number, "-2147483648", and for
+// reading kTickerReadAhead bytes from its start.
+using TickerDigits = std::array<char, kTickerReadAhead>;
 
 // The ticker for the code field of a daily line: the code itself when it is
 // ISIN-shaped, otherwise its number written in decimal, the digits kept in

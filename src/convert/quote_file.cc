@@ -212,60 +212,91 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The columns of a history line's date. The usual text, dd/mm/yyyy with a year
-// from 1900 to 2099, gives them by copying its digits, as reading and writing
-// the numbers would.
-DateColumns history_date_columns(std::string_view field, bool with_period) {
+// Writes the columns of a history line's date. The usual text, dd/mm/yyyy
+// with a year from 1900 to 2099, gives them by copying its digits, as
+// reading and writing the numbers would; straight into the output, since
+// bytes just stored elsewhere would be slow to load back.
+char* put_history_date_columns(char* at, std::string_view field,
+                               bool with_period) {
   const bool usual = field.size() == 10 && is_digit(field[0]) &&
                      is_digit(field[1]) && is_digit(field[3]) &&
                      is_digit(field[4]) && is_digit(field[8]) &&
                      is_digit(field[9]) &&
                      ((field[6] == '1' && field[7] == '9') ||
                       (field[6] == '2' && field[7] == '0'));
-  if (!usual) return date_columns(date_from_history_field(field), with_period);
-  const char digits[] = {field[8], field[9], field[3],
-                         field[4], field[0], field[1]};
-  return framed_date_columns(std::string_view(digits, sizeof digits),
-                             with_period);
+  if (!usual)
+    return put(
+        at, date_columns(date_from_history_field(field), with_period).view());
+  if (with_period) at = put(at, "D,");
+  at[0] = field[8];
+  at[1] = field[9];
+  at[2] = field[3];
+  at[3] = field[4];
+  at[4] = field[0];
+  at[5] = field[1];
+  return put(at + 6, ",0,");
 }
 
-// Writes one record; `prices` are the open, high, low and close fields.
-void write_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
-                  std::string_view date_columns,
-                  std::span<const std::string_view, 4> prices,
-                  std::string_view volume) {
-  const char* const first = prices[0].data();
-  const char* const last = volume.data() + volume.size();
-  const auto values_size = static_cast<std::size_t>(last - first);
-  char* at =
-      reserve(out, ticker.size() + date_columns.size() + values_size + 8);
+// The most a record's date columns take.
+constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
+
+// Sixty-four bytes are copied at once for the prices and the volume.
+constexpr std::size_t kValuesCopy = 64;
+
+// The prices and the volume of a line, as one record's last columns.
+struct RecordValues {
+  std::span<const std::string_view, 4> prices;  // open, high, low, close
+  std::string_view volume;
+  std::size_t size() const {
+    return static_cast<std::size_t>(volume.data() + volume.size() -
+                                    prices[0].data());
+  }
+};
+
+// Reserves room for a record whose date columns come next, and writes its
+// ticker, which kTickerReadAhead readable bytes follow.
+char* start_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
+                   const RecordValues& values) {
+  char* at = reserve(out, ticker.size() + kTickerReadAhead + kMaxDateColumns +
+                              std::max(values.size(), kValuesCopy) + 8);
   if (x_prefix) *at++ = 'X';
-  at = put(at, ticker);
+  // Codes and numbers alternate from line to line: copying them alike keeps
+  // the branch on their length out.
+  if (ticker.size() <= kTickerReadAhead) {
+    std::memcpy(at, ticker.data(), kTickerReadAhead);
+    at += ticker.size();
+  } else {
+    at = put(at, ticker);
+  }
   *at++ = ',';
-  at = put(at, date_columns);
+  return at;
+}
+
+// Writes the record's prices, volume and end. The values lie in the reader's
+// buffer, which keeps kValuesCopy bytes readable after them.
+char* put_values(char* at, const RecordValues& values) {
+  const char* const first = values.prices[0].data();
+  const std::size_t size = values.size();
   // The prices and the volume are usually one separator apart in the line:
   // copied in one piece, each separator then becomes a comma.
-  bool adjacent = true;
-  for (std::size_t i = 0; i < prices.size(); ++i) {
-    const std::string_view next =
-        i + 1 < prices.size() ? prices[i + 1] : volume;
-    adjacent =
-        adjacent && prices[i].data() + prices[i].size() + 1 == next.data();
-  }
-  if (adjacent) {
-    std::memcpy(at, first, values_size);
-    for (std::string_view price : prices)
+  std::size_t fields_size = values.volume.size() + values.prices.size();
+  for (std::string_view price : values.prices) fields_size += price.size();
+  if (fields_size == size) {
+    if (size <= kValuesCopy)
+      std::memcpy(at, first, kValuesCopy);
+    else
+      std::memcpy(at, first, size);
+    for (std::string_view price : values.prices)
       at[price.data() + price.size() - first] = ',';
-    at += values_size;
+    at += size;
   } else {
-    for (std::string_view price : prices) {
+    for (std::string_view price : values.prices) {
       at = put(at, price);
       *at++ = ',';
     }
-    at = put(at, volume);
+    at = put(at, values.volume);
   }
-  at = put(at, ",0\r\n");
-  commit(out, at);
+  return put(at, ",0\r\n");
 }
 
 // True when the prices pass their checks; otherwise reports the first that
@@ -299,12 +330,12 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     return;
   }
   if (options.history_layout) {
-    const std::span<const std::string_view, 4> prices(fields.data() + 1, 4);
-    if (!prices_pass(prices, line_index, diagnostics)) return;
-    const DateColumns line_columns =
-        history_date_columns(fields[0], options.with_period);
-    write_record(out, options.x_prefix, history_ticker, line_columns.view(),
-                 prices, fields[5]);
+    const RecordValues values{
+        std::span<const std::string_view, 4>(fields.data() + 1, 4), fields[5]};
+    if (!prices_pass(values.prices, line_index, diagnostics)) return;
+    char* at = start_record(out, options.x_prefix, history_ticker, values);
+    at = put_history_date_columns(at, fields[0], options.with_period);
+    commit(out, put_values(at, values));
     return;
   }
   TickerDigits digits;
@@ -313,10 +344,12 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     report_line(diagnostics, line_index, kBadCode, false);
     return;
   }
-  const std::span<const std::string_view, 4> prices(fields.data() + 2, 4);
-  if (!prices_pass(prices, line_index, diagnostics)) return;
-  write_record(out, options.x_prefix, *ticker, file_columns.view(), prices,
-               fields[6]);
+  const RecordValues values{
+      std::span<const std::string_view, 4>(fields.data() + 2, 4), fields[6]};
+  if (!prices_pass(values.prices, line_index, diagnostics)) return;
+  char* at = start_record(out, options.x_prefix, *ticker, values);
+  at = put(at, file_columns.view());
+  commit(out, put_values(at, values));
 }
 
 bool is_separator(char c) { return c == '\t' || c == ';'; }
@@ -495,7 +528,9 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   append(out_file,
          options.with_period ? kHeaderWithPeriod : kHeaderWithoutPeriod);
   std::int64_t line_index = 0;
-  std::string history_ticker;
+  // The ticker is followed by kTickerReadAhead readable bytes, as in a line.
+  std::string history_ticker_bytes;
+  std::string_view history_ticker;
   std::string_view piece;
   if (options.history_layout) {
     const std::string_view first = read_piece(in_file, piece)
@@ -508,7 +543,10 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
       append(diagnostics, kHint);
       return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
     }
-    history_ticker = first.substr(rga + 4);
+    history_ticker_bytes = first.substr(rga + 4);
+    history_ticker_bytes.append(kTickerReadAhead, ' ');
+    history_ticker = std::string_view(history_ticker_bytes)
+                         .substr(0, first.size() - rga - 4);
     line_index = 1;
   }
   const DateColumns file_columns = date_columns(date, options.with_period);
