@@ -59,20 +59,22 @@ bool is_valid_price_read_ahead(std::string_view field_text) {
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
   const unsigned inside = (1u << size) - 1;
-  unsigned separators = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')),
-                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))))) &
-                        inside;
-  if (separators == 0) return true;
-  if ((separators & (separators - 1)) != 0) return false;  // two or more
+  const unsigned separators =
+      static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')),
+                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))))) &
+      inside;
   // A digit less '0' is below 10, as an unsigned byte.
   const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
-  // The digits after the separator, less three of them, must be none.
+  // The digits after the separator, less three of them, must be none; with
+  // no separator there are none. No branches: whether a price holds a
+  // separator changes from line to line.
   unsigned fraction = digits & inside & ~(separators | (separators - 1));
   for (int i = 0; i < 3; ++i) fraction &= fraction - 1;
-  return fraction == 0;
+  const unsigned second_separator = separators & (separators - 1);
+  return (fraction | second_separator) == 0;
 #else
   return is_valid_price(field_text);
 #endif
