@@ -379,6 +379,29 @@ std::uint64_t separator_bits(const char* at, std::size_t left) {
   return bits;
 }
 
+// The first line feed of the `size` bytes at `at`, or null. Sixteen bytes
+// at a time, which may read up to 15 bytes past them: the reader keeps them
+// readable.
+const char* find_line_feed(const char* at, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  for (std::size_t offset = 0; offset < size; offset += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+    if (found != 0) {
+      const std::size_t position =
+          offset + static_cast<std::size_t>(std::countr_zero(found));
+      return position < size ? at + position : nullptr;
+    }
+  }
+  return nullptr;
+#else
+  return static_cast<const char*>(std::memchr(at, '\n', size));
+#endif
+}
+
 }  // namespace
 
 LineReader make_line_reader(std::size_t block_size) {
@@ -406,8 +429,8 @@ bool read_piece(LineReader& reader, std::string_view& piece) {
     // One byte more than a piece holds: the CR of a CR LF that ends it.
     const std::size_t window = std::min(available, kMaxPieceLength + 1);
     std::size_t length = 0;
-    if (const void* lf = std::memchr(start, '\n', window)) {
-      length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    if (const char* lf = find_line_feed(start, window)) {
+      length = static_cast<std::size_t>(lf - start);
       const bool crlf = length > 0 && start[length - 1] == '\r';
       length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
                                                          : kMaxPieceLength;
