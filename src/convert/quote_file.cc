@@ -477,11 +477,18 @@ bool flush(OutputBuffer& out) {
 }
 
 void trim_line_end(std::string_view& line) {
-  while (!line.empty()) {
-    const char c = line.back();
-    if (c != '\r' && c != '\n' && c != ' ' && c != '\t' && c != ';') break;
-    line.remove_suffix(1);
+  constexpr std::uint64_t kTrimmed =
+      std::uint64_t{1} << '\r' | std::uint64_t{1} << '\n' |
+      std::uint64_t{1} << ' ' | std::uint64_t{1} << '\t' |
+      std::uint64_t{1} << ';';
+  const char* const begin = line.data();
+  const char* end = begin + line.size();
+  while (end != begin) {
+    const auto c = static_cast<unsigned char>(end[-1]);
+    if (c >= 64 || ((kTrimmed >> c) & 1) == 0) break;
+    --end;
   }
+  line = std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 int split_fields(std::string_view line, std::span<std::string_view> fields) {
