@@ -243,6 +243,19 @@ constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
 // Sixty-four bytes are copied at once for the prices and the volume.
 constexpr std::size_t kValuesCopy = 64;
 
+// Copies kValuesCopy bytes in four moves: left to itself, the compiler
+// makes a string instruction of it, slow to start.
+void copy_values_block(char* to, const char* from) {
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < kValuesCopy; i += 16)
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to + i),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+  std::memcpy(to, from, kValuesCopy);
+#endif
+}
+
 // The prices and the volume of a line, as one record's last columns.
 struct RecordValues {
   std::span<const std::string_view, 4> prices;  // open, high, low, close
@@ -283,7 +296,7 @@ char* put_values(char* at, const RecordValues& values) {
   for (std::string_view price : values.prices) fields_size += price.size();
   if (fields_size == size) {
     if (size <= kValuesCopy)
-      std::memcpy(at, first, kValuesCopy);
+      copy_values_block(at, first);
     else
       std::memcpy(at, first, size);
     for (std::string_view price : values.prices)
@@ -329,26 +342,27 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     report_line(diagnostics, line_index, kBadFormat, true);
     return;
   }
-  if (options.history_layout) {
-    const RecordValues values{
-        std::span<const std::string_view, 4>(fields.data() + 1, 4), fields[5]};
-    if (!prices_pass(values.prices, line_index, diagnostics)) return;
-    char* at = start_record(out, options.x_prefix, history_ticker, values);
-    at = put_history_date_columns(at, fields[0], options.with_period);
-    commit(out, put_values(at, values));
-    return;
-  }
+  // The history layout's first field is the date; the daily layout's is the
+  // code, then comes the name.
+  const std::size_t first_price = options.history_layout ? 1 : 2;
+  std::string_view ticker = history_ticker;
   TickerDigits digits;
-  const auto ticker = ticker_from_code(fields[0], digits);
-  if (!ticker) {
-    report_line(diagnostics, line_index, kBadCode, false);
-    return;
+  if (!options.history_layout) {
+    const auto daily_ticker = ticker_from_code(fields[0], digits);
+    if (!daily_ticker) {
+      report_line(diagnostics, line_index, kBadCode, false);
+      return;
+    }
+    ticker = *daily_ticker;
   }
   const RecordValues values{
-      std::span<const std::string_view, 4>(fields.data() + 2, 4), fields[6]};
+      std::span<const std::string_view, 4>(fields.data() + first_price, 4),
+      fields[first_price + 4]};
   if (!prices_pass(values.prices, line_index, diagnostics)) return;
-  char* at = start_record(out, options.x_prefix, *ticker, values);
-  at = put(at, file_columns.view());
+  char* at = start_record(out, options.x_prefix, ticker, values);
+  at = options.history_layout
+           ? put_history_date_columns(at, fields[0], options.with_period)
+           : put(at, file_columns.view());
   commit(out, put_values(at, values));
 }
 
