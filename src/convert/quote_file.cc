@@ -416,6 +416,39 @@ const char* find_line_feed(const char* at, std::size_t size) {
 #endif
 }
 
+// The bytes stay as read: a CR LF pair counts as one character, the line
+// feed, towards the piece's length, and its CR is left for the trim. False
+// when the buffered bytes do not make a piece yet.
+bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
+  const char* start = reader.buffer.data() + reader.begin;
+  const std::size_t available = reader.end - reader.begin;
+  // One byte more than a piece holds: the CR of a CR LF that ends it.
+  const std::size_t window = std::min(available, kMaxPieceLength + 1);
+  std::size_t length = 0;
+  if (const char* lf = find_line_feed(start, window)) {
+    length = static_cast<std::size_t>(lf - start);
+    const bool crlf = length > 0 && start[length - 1] == '\r';
+    length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
+                                                       : kMaxPieceLength;
+  } else if (available > kMaxPieceLength) {
+    length = kMaxPieceLength;
+  } else if (reader.at_end) {
+    length = reader.failed ? 0 : available;
+  }
+  if (length == 0) return false;
+  piece = std::string_view(start, length);
+  reader.begin += length;
+  reader.piece_has_nul = reader.first_nul < reader.begin;
+  if (reader.piece_has_nul) reader.first_nul = find_nul(reader, reader.begin);
+  return true;
+}
+
+// The next piece, taken in the conversion's loop itself while the buffer
+// holds one.
+bool next_piece(LineReader& reader, std::string_view& piece) {
+  return take_buffered_piece(reader, piece) || read_piece(reader, piece);
+}
+
 }  // namespace
 
 LineReader make_line_reader(std::size_t block_size) {
@@ -434,33 +467,9 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.piece_has_nul = false;
 }
 
-// The bytes stay as read: a CR LF pair counts as one character, the line
-// feed, towards the piece's length, and its CR is left for the trim.
 bool read_piece(LineReader& reader, std::string_view& piece) {
   for (;;) {
-    const char* start = reader.buffer.data() + reader.begin;
-    const std::size_t available = reader.end - reader.begin;
-    // One byte more than a piece holds: the CR of a CR LF that ends it.
-    const std::size_t window = std::min(available, kMaxPieceLength + 1);
-    std::size_t length = 0;
-    if (const char* lf = find_line_feed(start, window)) {
-      length = static_cast<std::size_t>(lf - start);
-      const bool crlf = length > 0 && start[length - 1] == '\r';
-      length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
-                                                         : kMaxPieceLength;
-    } else if (available > kMaxPieceLength) {
-      length = kMaxPieceLength;
-    } else if (reader.at_end) {
-      length = reader.failed ? 0 : available;
-    }
-    if (length > 0) {
-      piece = std::string_view(start, length);
-      reader.begin += length;
-      reader.piece_has_nul = reader.first_nul < reader.begin;
-      if (reader.piece_has_nul)
-        reader.first_nul = find_nul(reader, reader.begin);
-      return true;
-    }
+    if (take_buffered_piece(reader, piece)) return true;
     if (reader.at_end) return false;
     fill(reader);
   }
@@ -596,7 +605,7 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   const DateColumns file_columns = date_columns(date, options.with_period);
   // Made once: clearing it for every line shows.
   LineFields fields;
-  while (read_piece(in_file, piece)) {
+  while (next_piece(in_file, piece)) {
     convert_data_line(line_text(piece, in_file.piece_has_nul), line_index,
                       options, file_columns, history_ticker, fields, out_file,
                       diagnostics);
