@@ -153,6 +153,29 @@ TEST(IsinShape, FollowsTheCodePage1252Letters) {
                      "000000000"));
 }
 
+TEST(IsinShape, TwoLettersThenTenLettersOrDigits) {
+  const std::pair<const char*, bool> cases[] = {
+      {"FR0000120271", true},
+      {"fr000012027z", true},
+      {"AZaz09AZaz09", true},
+      {"F10000120271", false},  // a digit among the first two
+      {"FR00001202 1", false},  // a space in the second half
+      {"FR0000@20271", false},  // the characters around the letters
+      {"FR00[0120271", false},  // and the digits, where the two halves
+      {"FR0`00120271", false},  // of the code overlap or not
+      {"FR000{120271", false},
+      {"FR0000/20271", false},
+      {"FR0000120:71", false},
+      {"FR000012027\x7F", false},
+      {"FR000012027", false},    // 11 characters
+      {"FR00001202711", false},  // 13
+  };
+  for (const auto& [code, shaped] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(is_isin_shaped(code), shaped);
+  }
+}
+
 #ifdef _WIN32
 // The fixed table other platforms use must classify as Windows does.
 TEST(AnsiLetters, TableMatchesTheWindowsCallsUnderCodePage1252) {

@@ -1,13 +1,56 @@
 #include "convert/code_check.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "convert/price_check.h"
 #include "platform/platform.h"
 
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t bytes_of(unsigned char c) { return 0x0101010101010101ULL * c; }
+
+// The high bit of every byte of `word` from `low` to `high`, for a word of
+// ASCII bytes (no byte carries into the next).
+std::uint64_t bytes_between(std::uint64_t word, unsigned char low,
+                            unsigned char high) {
+  const std::uint64_t from_low = word + bytes_of(0x80 - low);
+  const std::uint64_t past_high = word + bytes_of(0x7F - high);
+  return from_low & ~past_high & kHighBits;
+}
+
+// The high bit of every ASCII letter byte of an ASCII `word`.
+std::uint64_t ascii_letters(std::uint64_t word) {
+  return bytes_between(word | bytes_of(0x20), 'a', 'z');
+}
+
+// The usual code, ASCII letters and digits only, told eight bytes at a time
+// without the code page's classification (a call per character on Windows).
+bool is_ascii_isin(std::string_view code) {
+  std::uint64_t head;
+  std::uint64_t tail;
+  std::memcpy(&head, code.data(), 8);
+  std::memcpy(&tail, code.data() + 4, 8);
+  if (((head | tail) & kHighBits) != 0) return false;
+  const std::uint64_t head_alnum =
+      ascii_letters(head) | bytes_between(head, '0', '9');
+  const std::uint64_t tail_alnum =
+      ascii_letters(tail) | bytes_between(tail, '0', '9');
+  // Bytes are loaded in memory order only on a little-endian machine.
+  return std::endian::native == std::endian::little &&
+         (head_alnum & tail_alnum) == kHighBits &&
+         (ascii_letters(head) & 0x8080) == 0x8080;
+}
+
+}  // namespace
+
 bool is_isin_shaped(std::string_view code) {
   if (code.size() != 12) return false;
+  if (is_ascii_isin(code)) return true;
   for (std::size_t i = 0; i < code.size(); ++i) {
     const auto c = static_cast<unsigned char>(code[i]);
     if (!(i < 2 ? is_ansi_letter(c) : is_ansi_letter_or_digit(c))) return false;

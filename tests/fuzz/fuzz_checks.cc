@@ -13,6 +13,7 @@
 #include "convert/leading_number.h"
 #include "convert/price_check.h"
 #include "convert/quote_file.h"
+#include "platform/platform.h"
 #include "run/names.h"
 
 namespace {
@@ -63,6 +64,15 @@ std::int32_t reference_leading_number(std::string_view text) {
   return as_int32(value);
 }
 
+bool reference_isin_shaped(std::string_view code) {
+  if (code.size() != 12) return false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const auto c = static_cast<unsigned char>(code[i]);
+    if (!(i < 2 ? is_ansi_letter(c) : is_ansi_letter_or_digit(c))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -108,6 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (plain[i] != fast[i] ||
         (!plain[i].empty() &&
          plain[i].data() - text.data() != fast[i].data() - line_padded.data()))
+      std::abort();
+
+  if (is_isin_shaped(text) != reference_isin_shaped(text)) std::abort();
+  // Codes are 12 characters: every window of the input is tried as one.
+  for (std::size_t i = 0; i + 12 <= size; ++i)
+    if (is_isin_shaped(text.substr(i, 12)) !=
+        reference_isin_shaped(text.substr(i, 12)))
       std::abort();
 
   TickerDigits digits;
