@@ -1,16 +1,23 @@
 // Converts one whole input, its options taken from the first byte, and checks
 // what must hold whatever the bytes: the header, the shape of every record,
-// that every line read is either written or reported, and that options x and
-// p change nothing but their own characters.
+// that every line read is either written or reported, that options x and p
+// change nothing but their own characters, and that the output and the
+// messages are those of a plain conversion written from the definitions, a
+// character at a time.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "convert/code_check.h"
+#include "convert/leading_number.h"
+#include "convert/price_check.h"
 #include "convert/quote_file.h"
 
 namespace {
@@ -103,6 +110,114 @@ long count_messages(std::string_view diagnostics) {
   return count;
 }
 
+// The input as text: a leading byte-order mark dropped, the first 0x1A
+// ends it, CR LF reads as LF.
+std::string text_of(std::string_view input) {
+  if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
+  input = input.substr(0, input.find('\x1A'));
+  std::string text;
+  for (std::size_t i = 0; i < input.size(); ++i)
+    if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
+      text += input[i];
+  return text;
+}
+
+// The text's lines: pieces of at most 499 characters through their line
+// feed, each up to its first NUL, trailing CR, LF, space, tab and ';' off.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string piece;
+  const auto finish = [&] {
+    std::string line = piece.substr(0, piece.find('\0'));
+    while (!line.empty() && std::string_view("\r\n \t;").find(line.back()) !=
+                                std::string_view::npos)
+      line.pop_back();
+    lines.push_back(line);
+    piece.clear();
+  };
+  for (char c : text) {
+    piece += c;
+    if (c == '\n' || piece.size() == 499) finish();
+  }
+  if (!piece.empty()) finish();
+  return lines;
+}
+
+std::string two_digits_at_least(long long value) {
+  std::string digits = std::to_string(value);
+  if (value >= 0 && value < 10) digits.insert(0, "0");
+  return digits;
+}
+
+std::string date_field(long long year, long long month, long long day) {
+  return two_digits_at_least(year >= 2000 ? year - 2000 : year - 1900) +
+         two_digits_at_least(month) + two_digits_at_least(day);
+}
+
+Converted reference_convert(std::string_view input, const RunOptions& options,
+                            std::string_view header) {
+  Converted result{FileOutcome::Continue, std::string(header), ""};
+  const std::vector<std::string> lines = lines_of(text_of(input));
+  std::size_t first_data = 0;
+  std::string history_ticker;
+  if (options.history_layout) {
+    const std::string first = lines.empty() ? "" : lines[0];
+    const std::size_t rga = first.find("RGA=");
+    if (rga == std::string::npos) {
+      result.outcome = FileOutcome::StopRun;
+      result.diagnostics =
+          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=')."
+          "\n  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+      return result;
+    }
+    history_ticker = first.substr(rga + 4);
+    first_data = 1;
+  }
+  const char* const bad_prices[] = {
+      "cours d'ouverture invalide\n", "'plus haut' invalide\n",
+      "'plus bas' invalide\n", "cours de cloture invalide\n"};
+  for (std::size_t index = first_data; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    const std::string rejected =
+        "->Ligne " + std::to_string(index) + " ignoree : ";
+    std::array<std::string_view, 8> fields;
+    const std::size_t wanted = options.history_layout ? 6 : 7;
+    if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
+      result.diagnostics += rejected +
+                            "la ligne n'est pas au bon format.\n  lancez "
+                            "'COTCONV ?' pour obtenir de l'aide.\n";
+      continue;
+    }
+    std::string ticker = history_ticker;
+    std::string date = date_field(2010, 6, 11);
+    if (options.history_layout) {
+      date = date_field(leading_number(text_piece(fields[0], 6)),
+                        leading_number(text_piece(fields[0], 3, 2)),
+                        leading_number(text_piece(fields[0], 0, 2)));
+    } else {
+      TickerDigits digits;
+      const auto code_ticker = ticker_from_code(fields[0], digits);
+      if (!code_ticker) {
+        result.diagnostics += rejected + "code sicovam ou ISIN invalide\n";
+        continue;
+      }
+      ticker = std::string(*code_ticker);
+    }
+    const std::size_t first_price = options.history_layout ? 1 : 2;
+    std::string record = (options.x_prefix ? "X" : "") + ticker + "," +
+                         (options.with_period ? "D," : "") + date + ",0,";
+    bool passes = true;
+    for (std::size_t i = 0; i < 4 && passes; ++i) {
+      passes = is_valid_price(fields[first_price + i]);
+      if (!passes) result.diagnostics += rejected + bad_prices[i];
+      record += std::string(fields[first_price + i]) + ",";
+    }
+    if (passes)
+      result.output += record + std::string(fields[first_price + 4]) + ",0\r\n";
+  }
+  return result;
+}
+
 const std::string kHeader =
     "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
     "<O/I>\r\n";
@@ -138,6 +253,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (static_cast<long>(records.size()) + messages + rga_line != lines)
       std::abort();
   }
+
+  const Converted expected = reference_convert(input, options, kHeader);
+  if (plain.output != expected.output ||
+      plain.diagnostics != expected.diagnostics ||
+      plain.outcome != expected.outcome)
+    std::abort();
 
   // Option x: one X in front of each record, nothing else.
   RunOptions with_x = options;
