@@ -43,9 +43,14 @@ constexpr std::array<std::string_view, 4> kBadPrice = {
 constexpr std::size_t kDailyFields = 7;
 constexpr std::size_t kHistoryFields = 6;
 
+// Sixty-four bytes are copied at once for a record's prices and volume.
+constexpr std::size_t kValuesCopy = 64;
+
 // The bytes read fill the buffer but for its last kReadAhead, which stay
-// readable after any piece for the field split and the price check.
-constexpr std::size_t kReadAhead = std::max(kFieldReadAhead, kPriceReadAhead);
+// readable after any piece for the field split, the price check and the
+// copies of the ticker and the values.
+constexpr std::size_t kReadAhead =
+    std::max({kFieldReadAhead, kPriceReadAhead, kTickerReadAhead, kValuesCopy});
 
 std::size_t capacity(const LineReader& reader) {
   return reader.buffer.size() - kReadAhead;
@@ -240,9 +245,6 @@ char* put_history_date_columns(char* at, std::string_view field,
 // The most a record's date columns take.
 constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
 
-// Sixty-four bytes are copied at once for the prices and the volume.
-constexpr std::size_t kValuesCopy = 64;
-
 // Copies kValuesCopy bytes in four moves: left to itself, the compiler
 // makes a string instruction of it, slow to start.
 void copy_values_block(char* to, const char* from) {
@@ -286,7 +288,7 @@ char* start_record(OutputBuffer& out, bool x_prefix, std::string_view ticker,
 }
 
 // Writes the record's prices, volume and end. The values lie in the reader's
-// buffer, which keeps kValuesCopy bytes readable after them.
+// buffer, which keeps kValuesCopy bytes readable from their start.
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values.size();
