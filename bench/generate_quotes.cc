@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
       ok = write_daily(argv[4] + std::string(name), std::atol(argv[3]), random);
     }
   } else {
-    std::fputs("usage: generate_quotes daily|history LINES FILE\n"
-               "       generate_quotes days COUNT LINES DIRECTORY\n",
-               stderr);
+    std::fputs(
+        "usage: generate_quotes daily|history LINES FILE\n"
+        "       generate_quotes days COUNT LINES DIRECTORY\n",
+        stderr);
     return 2;
   }
   if (!ok) std::perror("generate_quotes");

@@ -52,9 +52,9 @@ void convert_lines(benchmark::State& state, const std::string& line,
 }
 
 void BM_ConvertDailyLine(benchmark::State& state) {
-  convert_lines(state,
-                "FR0000000001;SOCIETE 12345;40.10;40.55;39.80;40.205;1234567\r\n",
-                false);
+  convert_lines(
+      state, "FR0000000001;SOCIETE 12345;40.10;40.55;39.80;40.205;1234567\r\n",
+      false);
 }
 BENCHMARK(BM_ConvertDailyLine);
 

@@ -63,53 +63,6 @@ Converted convert(std::string_view input, const RunOptions& options,
   return result;
 }
 
-// The number of lines in `input` read as text, counted without the reader:
-// a leading byte-order mark dropped, the first 0x1A ends it, CR LF is one
-// character, and a line longer than 499 characters counts once per piece.
-long count_lines(std::string_view input) {
-  if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
-  input = input.substr(0, input.find('\x1A'));
-  std::string text;
-  for (std::size_t i = 0; i < input.size(); ++i)
-    if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
-      text += input[i];
-  long lines = 0;
-  std::size_t length = 0;
-  for (char c : text) {
-    ++length;
-    if (c == '\n' || length == 499) {
-      ++lines;
-      length = 0;
-    }
-  }
-  return lines + (length > 0 ? 1 : 0);
-}
-
-std::vector<std::string_view> records_of(std::string_view output,
-                                         std::string_view header) {
-  if (output.substr(0, header.size()) != header) std::abort();
-  output.remove_prefix(header.size());
-  std::vector<std::string_view> records;
-  while (!output.empty()) {
-    const std::size_t end = output.find("\r\n");
-    // Every record ends with CR LF and holds no line feed before it.
-    if (end == std::string_view::npos) std::abort();
-    const std::string_view record = output.substr(0, end);
-    if (record.find('\n') != std::string_view::npos) std::abort();
-    records.push_back(record);
-    output.remove_prefix(end + 2);
-  }
-  return records;
-}
-
-long count_messages(std::string_view diagnostics) {
-  long count = 0;
-  for (std::size_t at = 0;
-       (at = diagnostics.find("->Ligne ", at)) != std::string_view::npos; ++at)
-    ++count;
-  return count;
-}
-
 // The input as text: a leading byte-order mark dropped, the first 0x1A
 // ends it, CR LF reads as LF.
 std::string text_of(std::string_view input) {
@@ -141,6 +94,31 @@ std::vector<std::string> lines_of(const std::string& text) {
   }
   if (!piece.empty()) finish();
   return lines;
+}
+
+std::vector<std::string_view> records_of(std::string_view output,
+                                         std::string_view header) {
+  if (output.substr(0, header.size()) != header) std::abort();
+  output.remove_prefix(header.size());
+  std::vector<std::string_view> records;
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    // Every record ends with CR LF and holds no line feed before it.
+    if (end == std::string_view::npos) std::abort();
+    const std::string_view record = output.substr(0, end);
+    if (record.find('\n') != std::string_view::npos) std::abort();
+    records.push_back(record);
+    output.remove_prefix(end + 2);
+  }
+  return records;
+}
+
+long count_messages(std::string_view diagnostics) {
+  long count = 0;
+  for (std::size_t at = 0;
+       (at = diagnostics.find("->Ligne ", at)) != std::string_view::npos; ++at)
+    ++count;
+  return count;
 }
 
 std::string two_digits_at_least(long long value) {
@@ -243,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const auto records = records_of(plain.output, kHeader);
 
   // Every line read is written or reported; the RGA= line counts apart.
-  const long lines = count_lines(input);
+  const auto lines = static_cast<long>(lines_of(text_of(input)).size());
   const long messages = count_messages(plain.diagnostics);
   if (plain.outcome == FileOutcome::StopRun) {
     if (!options.history_layout || !records.empty() || messages != 1)
