@@ -298,6 +298,9 @@ TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
       {"a;b;", 2},
       // Fields and separator runs across the 64-byte blocks of the fast
       // split: a field that ends, starts or goes on at a block's edge.
+      {";" + wide, 1},  // 64 bytes, the field running to the last
+      {std::string(64, 'w'), 1},
+      {wide + ";", 1},
       {wide + ";b", 2},
       {wide + "w;b", 2},
       {wide + "ww;b", 2},

@@ -537,6 +537,25 @@ int split_fields(std::string_view line, std::span<std::string_view> fields) {
 int split_fields_read_ahead(std::string_view line,
                             std::span<std::string_view> fields) {
   int count = 0;
+  if (line.size() <= 64) {
+    // Most lines: one block, where the starts and the ends pair up in order.
+    const std::uint64_t separators = separator_bits(line.data(), line.size());
+    const std::uint64_t after_separator = (separators << 1) | 1;
+    std::uint64_t starts = ~separators & after_separator;
+    std::uint64_t ends = separators & ~after_separator;
+    for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
+      const auto start = static_cast<std::size_t>(std::countr_zero(starts));
+      // A field that runs to the 64th byte ends past the mask.
+      const std::size_t stop =
+          ends == 0 ? 64 : static_cast<std::size_t>(std::countr_zero(ends));
+      if (static_cast<std::size_t>(count) < fields.size())
+        fields[static_cast<std::size_t>(count)] =
+            std::string_view(line.data() + start, stop - start);
+      ++count;
+    }
+    return count;
+  }
+  // Longer lines: a field may go on from one block into the next.
   bool in_field = false;
   std::size_t start = 0;
   for (std::size_t base = 0; base < line.size(); base += 64) {
