@@ -51,7 +51,8 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
     for (const char* arg : argv) trace += std::string(arg) + " ";
     SCOPED_TRACE(trace);
     const CommandLine command =
-        parse_command_line(static_cast<int>(argv.size()), argv.data());
+        parse_command_line(static_cast<int>(argv.size()), argv.data(),
+                           [](const std::string&) { return false; });
     EXPECT_EQ(command.action, c.action);
     if (c.action == A::UnknownOption) {
       EXPECT_EQ(command.bad_option, c.bad_option);

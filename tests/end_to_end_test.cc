@@ -31,6 +31,17 @@ using Files = std::map<std::string, std::string>;
 
 enum class Only { Any, Posix, Windows };
 
+// How the program's surroundings differ from a plain run.
+struct Setting {
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Standard output is a pipe whose reader has gone: its bytes are not
+  // compared.
+  bool stdout_pipe_closed = false;
+  // Both streams go to one file: `out` holds what reaches it after the
+  // banner, and `err` is empty.
+  bool streams_merged = false;
+};
+
 struct Case {
   const char* name;
   std::vector<std::string> args;
@@ -38,9 +49,9 @@ struct Case {
   Files changed;    // files created, changed or gone after the run
   std::string out;  // standard output after the banner
   std::string err;
-  int status;
-  rlim_t file_size_limit = RLIM_INFINITY;
+  int status;             // 128 + the signal's number for a signal
   Only only = Only::Any;  // the platforms whose behaviour the case shows
+  Setting setting = {};
 };
 
 const std::string kBanner =
@@ -144,10 +155,18 @@ std::vector<std::string> command_for(const std::vector<std::string>& args) {
   return command;
 }
 
-// Runs the program in `dir`/work with its streams sent to `dir`/stdout and
-// `dir`/stderr; returns the exit status, or -1 for anything but a plain exit.
-int run_program(const fs::path& dir, const std::vector<std::string>& args,
-                rlim_t file_size_limit) {
+// The status as a shell shows it: the exit code, or 128 and the signal's
+// number; -1 when the program could not be waited for.
+int shell_status(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+// Starts the program in `dir`/work with its streams sent to `dir`/stdout and
+// `dir`/stderr, or as `setting` says; returns its process id.
+pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
+                    const Setting& setting) {
   const std::string work = (dir / "work").string();
   const std::vector<std::string> command = command_for(args);
   std::vector<char*> argv;
@@ -156,27 +175,46 @@ int run_program(const fs::path& dir, const std::vector<std::string>& args,
   argv.push_back(nullptr);
   const std::string out = (dir / "stdout").string();
   const std::string err = (dir / "stderr").string();
+  int closed_pipe[2] = {-1, -1};
+  if (setting.stdout_pipe_closed && pipe(closed_pipe) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd =
+        setting.streams_merged
+            ? out_fd
+            : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in_fd = open("/dev/null", O_RDONLY);
     if (out_fd < 0 || err_fd < 0 || in_fd < 0) _exit(126);
+    if (setting.stdout_pipe_closed) {
+      close(closed_pipe[0]);  // no reader is left
+      out_fd = closed_pipe[1];
+    }
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
-    if (file_size_limit != RLIM_INFINITY) {
+    // The runner's own dispositions must not leak into the program's.
+    signal(SIGPIPE, SIG_DFL);
+    if (setting.file_size_limit != RLIM_INFINITY) {
       signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{file_size_limit, file_size_limit};
+      const rlimit limit{setting.file_size_limit, setting.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  if (setting.stdout_pipe_closed) {
+    close(closed_pipe[0]);
+    close(closed_pipe[1]);
+  }
+  return pid;
+}
+
+int wait_for(pid_t pid) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return shell_status(status);
 }
 
 // What a text-mode console stream makes of `text` on the platform under test.
@@ -224,9 +262,10 @@ void run_case(const Case& c) {
   const std::string work = program_path(dir / "work");
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
-  const int status = run_program(dir, args, c.file_size_limit);
-  EXPECT_EQ(read_whole(dir / "stdout"),
-            console_bytes(kBanner + with_work(c.out, work)));
+  const int status = wait_for(start_program(dir, args, c.setting));
+  if (!c.setting.stdout_pipe_closed)
+    EXPECT_EQ(read_whole(dir / "stdout"),
+              console_bytes(kBanner + with_work(c.out, work)));
   EXPECT_EQ(read_whole(dir / "stderr"), console_bytes(with_work(c.err, work)));
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(list_files(dir / "work"), expected);
@@ -286,7 +325,7 @@ TEST(EndToEnd, CommandLineEnds) {
        {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
        {},
        "Option '20100614.txt' inconnue!\n" + kHelp,
-       testing_windows() ? "" : kShellHint,  // the prompt expands nothing
+       kShellHint,
        2},
       {"no entry",
        {"*.txt"},
@@ -387,7 +426,8 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
   std::string big;
   for (int i = 0; i < 2000; ++i) big += kDay2;
   const Case cases[] = {
-      // The output would overwrite its own input: skipped, not counted.
+      // The output would overwrite its own input: skipped, not counted, and
+      // the status says that not every file was converted.
       {"input without a dot in the current directory",
        {"DATA"},
        {{"DATA", kDay2}},
@@ -397,7 +437,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
            "d'entree.\n" +
            count(0),
        "",
-       0},
+       1},
       {"a mask that matches earlier outputs",
        {"2010*"},
        {{"20100614.prn", "keep me"}, {"20100614.txt", kDay2}},
@@ -407,7 +447,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
            "fichier d'entree.\n" +
            progress("20100614.txt") + count(1),
        "",
-       0},
+       1},
       // Names differ, the file is the same: identity, not names, decides.
       {"an output name that links to the input",
        {"d/x"},
@@ -418,7 +458,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
            "d'entree.\n" +
            count(0),
        "",
-       0},
+       1},
       // A write that fails must be reported, and the partial output removed.
       {"output on a full device",
        {"*.txt"},
@@ -427,7 +467,6 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
        "",
        1,
-       RLIM_INFINITY,
        Only::Posix},
       {"file size limit reached in the middle",
        {"*.txt"},
@@ -436,7 +475,8 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
        "",
        1,
-       10000},
+       Only::Any,
+       {.file_size_limit = 10000}},
       // A read error must not pass for the end of the file.
       {"input that cannot be read",
        {"*.txt"},
@@ -470,7 +510,6 @@ TEST(EndToEnd, HostileInputs) {
        progress("gone.txt") + "Erreur ouverture fichier 'gone.txt'\n",
        "",
        1,
-       RLIM_INFINITY,
        Only::Posix},
       {"a mask whose directory is a file",
        {"20100614.txt/*.txt"},
@@ -486,7 +525,6 @@ TEST(EndToEnd, HostileInputs) {
        progress("huge.txt") + count(1),
        huge_messages,
        0,
-       RLIM_INFINITY,
        Only::Posix},
       // Not nul.txt: that name is a device on Windows.
       {"only NUL bytes",
@@ -536,7 +574,6 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        progress("in\\20100611.txt") + count(1),
        "",
        0,
-       RLIM_INFINITY,
        Only::Windows},
       {"a drive and an absolute path",
        {"{work}\\in\\*.txt"},
@@ -545,7 +582,6 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        progress("{work}\\in\\20100611.txt") + count(1),
        "",
        0,
-       RLIM_INFINITY,
        Only::Windows},
       // Without the drive's ':' as a separator the input path would lose
       // its drive.
@@ -556,7 +592,6 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        progress("z:20100611.txt") + count(1),
        "",
        0,
-       RLIM_INFINITY,
        Only::Windows},
       // The enumeration yields . first: an empty .prn, then the opening
       // error for the directory.
@@ -567,7 +602,6 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        progress("in\\.") + "Erreur ouverture fichier 'in\\.'\n",
        "",
        1,
-       RLIM_INFINITY,
        Only::Windows},
       {"names match whatever their case",
        {"*.TXT"},
@@ -576,7 +610,6 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        progress("20100611.txt") + count(1),
        "",
        0,
-       RLIM_INFINITY,
        Only::Windows},
       // OLD.prn is OLD.PRN on Windows: converting would destroy the input.
       {"the output is the input under another case",
@@ -588,8 +621,7 @@ TEST(EndToEnd, WindowsMasksAndNames) {
            "fichier d'entree.\n" +
            count(0),
        "",
-       0,
-       RLIM_INFINITY,
+       1,
        Only::Windows},
   };
   for (const Case& c : cases) run_case(c);

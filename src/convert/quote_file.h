@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/byte_stream.h"
+
 // The parsed command line.
 struct RunOptions {
   std::string_view file_mask;
@@ -27,20 +29,6 @@ enum class FileOutcome {
   StopRun,      // a history file without its "RGA=" line: the run ends
   ReadFailed,   // the input could not be read to its end
   WriteFailed,  // the output could not be written
-};
-
-// Where input bytes come from: `read` fills up to `size` bytes and returns
-// the count, 0 at the end, -1 on a read error.
-struct ByteSource {
-  void* context;
-  std::ptrdiff_t (*read)(void* context, char* buffer, std::size_t size);
-};
-
-// Where output bytes go: `write` returns false when they could not all be
-// written.
-struct ByteSink {
-  void* context;
-  bool (*write)(void* context, const char* data, std::size_t size);
 };
 
 // Longest line piece the reader hands out: a longer physical line comes as

@@ -2,10 +2,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/platform.h"
@@ -64,21 +66,61 @@ bool remove_file(const std::string& name) {
   return ::unlink(name.c_str()) == 0;
 }
 
-bool is_same_existing_file(const std::string& output_name,
-                           const std::string& input_path) {
-  struct stat output;
-  struct stat input;
-  return ::stat(output_name.c_str(), &output) == 0 && S_ISREG(output.st_mode) &&
-         ::stat(input_path.c_str(), &input) == 0 &&
-         output.st_dev == input.st_dev && output.st_ino == input.st_ino;
+bool existing_file_identity(const std::string& path, FileIdentity& identity) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    return false;
+  identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino)};
+  return true;
 }
 
 std::string_view directory_separators() { return "/"; }
 
-bool looks_expanded_by_shell(const std::string& argument) {
+bool names_existing_entry(const std::string& argument) {
   struct stat status;
-  return ::stat(argument.c_str(), &status) == 0;
+  return ::lstat(argument.c_str(), &status) == 0;
 }
+
+namespace {
+
+// The one piece of state a signal handler can reach: the name of the output
+// being written, or null.
+std::atomic<const char*> output_to_remove{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+extern "C" void remove_output_and_end(int signal_number) {
+  if (const char* name = output_to_remove.load()) ::unlink(name);
+  // The status must show the signal: its default action, once this handler
+  // returns and the signal, blocked while it runs, is delivered again.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+void install_interrupt_handlers() {
+  ::signal(SIGPIPE, SIG_IGN);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = remove_output_and_end;
+    sigemptyset(&action.sa_mask);
+    for (const int other : {SIGINT, SIGTERM, SIGHUP})
+      sigaddset(&action.sa_mask, other);
+    // A signal that the caller set to be ignored (nohup) stays ignored.
+    struct sigaction previous {};
+    if (::sigaction(signal_number, nullptr, &previous) == 0 &&
+        previous.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void remove_output_on_interrupt(const std::string& name) {
+  output_to_remove.store(name.c_str());
+}
+
+void keep_output_on_interrupt() { output_to_remove.store(nullptr); }
 
 // The names are read and sorted once, so that the order is the same on every
 // file system and files created during the run are not visited.

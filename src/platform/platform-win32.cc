@@ -43,7 +43,8 @@ bool open_input_file(const std::string& path, FileHandle& file) {
 
 bool create_output_file(const std::string& name, FileHandle& file) {
   return store_handle(
-      CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+      CreateFileA(name.c_str(), GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
       file);
 }
@@ -76,24 +77,59 @@ bool remove_file(const std::string& name) {
   return DeleteFileA(name.c_str()) != 0;
 }
 
-bool is_same_existing_file(const std::string& output_name,
-                           const std::string& input_path) {
-  BY_HANDLE_FILE_INFORMATION output;
-  BY_HANDLE_FILE_INFORMATION input;
-  return query_identity(output_name, output) &&
-         !(output.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-         query_identity(input_path, input) &&
-         output.dwVolumeSerialNumber == input.dwVolumeSerialNumber &&
-         output.nFileIndexHigh == input.nFileIndexHigh &&
-         output.nFileIndexLow == input.nFileIndexLow;
+bool existing_file_identity(const std::string& path, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!query_identity(path, information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  identity = FileIdentity{
+      information.dwVolumeSerialNumber,
+      std::uint64_t{information.nFileIndexHigh} << 32 |
+          information.nFileIndexLow};
+  return true;
 }
 
 // A drive's ':' ends the directory part as a backslash does: c:*.txt reads
 // from the current directory of drive c.
 std::string_view directory_separators() { return "\\/:"; }
 
-// The Windows command prompt leaves wildcards to the program.
-bool looks_expanded_by_shell(const std::string&) { return false; }
+bool names_existing_entry(const std::string& argument) {
+  return GetFileAttributesA(argument.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+namespace {
+
+// The console's handler runs on a thread of its own: the name of the output
+// being written is shared under a lock, which the handler keeps until the
+// process ends so that no later output is begun meanwhile.
+SRWLOCK output_lock = SRWLOCK_INIT;
+std::string output_to_remove;
+
+BOOL WINAPI remove_output_and_end(DWORD) {
+  AcquireSRWLockExclusive(&output_lock);
+  // The output was opened with FILE_SHARE_DELETE: it goes when the process
+  // closes its handle.
+  if (!output_to_remove.empty()) DeleteFileA(output_to_remove.c_str());
+  return FALSE;  // the next handler, the system's, ends the process
+}
+
+}  // namespace
+
+void install_interrupt_handlers() {
+  SetConsoleCtrlHandler(remove_output_and_end, TRUE);
+}
+
+void remove_output_on_interrupt(const std::string& name) {
+  AcquireSRWLockExclusive(&output_lock);
+  output_to_remove = name;
+  ReleaseSRWLockExclusive(&output_lock);
+}
+
+void keep_output_on_interrupt() {
+  AcquireSRWLockExclusive(&output_lock);
+  output_to_remove.clear();
+  ReleaseSRWLockExclusive(&output_lock);
+}
 
 struct Enumeration {
   HANDLE handle;

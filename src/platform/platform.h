@@ -36,18 +36,39 @@ bool close_file(FileHandle file);
 // Removes a file. False when it could not be removed.
 bool remove_file(const std::string& name);
 
-// True when `output_name` names an existing regular file that is the same
-// file as `input_path` (same device and inode, or volume and index).
-bool is_same_existing_file(const std::string& output_name,
-                           const std::string& input_path);
+// Which file a name leads to, whatever the name: device and inode, or
+// volume serial number and file index.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Stores the identity of the file `path` names. False when nothing of that
+// name exists, it cannot be asked about, or it is a directory.
+bool existing_file_identity(const std::string& path, FileIdentity& identity);
 
 // The characters that end the directory part of a file mask.
 std::string_view directory_separators();
 
-// True when an argument that was read as an option names an existing file or
-// directory, which shows that a shell expanded the mask before the program
-// ran. Always false where the shell leaves wildcards alone.
-bool looks_expanded_by_shell(const std::string& argument);
+// True when `argument` names an existing directory entry (a file, a
+// directory, anything), as a relative or an absolute path.
+bool names_existing_entry(const std::string& argument);
+
+// Makes the process outlive a console that can no longer be written (a
+// closed pipe reports a write error instead of ending the process), and makes
+// an interrupt (Ctrl-C, a termination request, the console going away)
+// remove the output being written before the process ends as the interrupt
+// would have it. Call once, before any output is created.
+void install_interrupt_handlers();
+
+// From now until keep_output_on_interrupt, an interrupt removes `name`. The
+// text must stay valid until then; it is set before the file is created, so
+// that no moment leaves a partial output behind.
+void remove_output_on_interrupt(const std::string& name);
+
+// The output is complete, or gone: an interrupt leaves it alone.
+void keep_output_on_interrupt();
 
 // A directory enumeration by wildcard mask, open from its first entry until
 // close_enumeration.

@@ -3,16 +3,19 @@
 
 #include "convert/quote_file.h"
 
-// Exit statuses of a run.
-inline constexpr int kExitSuccess = 0;  // all entries converted, or help
-inline constexpr int kExitFailure = 1;  // the run ended on a file
-inline constexpr int kExitUsage = 2;    // no argument, or an unknown option
+// How a batch ended.
+enum class BatchEnd {
+  AllConverted,  // every matching entry was converted
+  SomeSkipped,   // every entry was visited, but some could not be converted
+                 // without destroying a file, and were left alone
+  NoMatch,       // no entry matches the mask
+  Failed,        // the run ended on an entry: a file could not be created,
+                 // opened, read or written, or a history file lacked "RGA="
+};
 
 // Converts every entry that matches the mask, one after the other, printing
-// the progress and the final count on standard output and the rejected lines
-// on standard error. Returns the exit status: kExitFailure when the run ended
-// on an entry (none matched, or a file could not be created, opened, read or
-// written, or a history file lacked its "RGA=" line).
-int run_batch(const RunOptions& options);
+// the progress, the skipped entries and the final count on standard output
+// and the rejected lines on standard error.
+BatchEnd run_batch(const RunOptions& options);
 
 #endif

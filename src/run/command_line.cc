@@ -4,12 +4,17 @@ namespace {
 
 bool is_help_request(std::string_view argument) {
   return (argument.size() == 1 && argument[0] == '?') ||
-         (argument.size() == 2 && argument[1] == '?');
+         (argument.size() == 2 && argument[1] == '?') || argument == "-h" ||
+         argument == "--help";
 }
 
 // Applies one option; false when the option ends the reading.
-bool apply_option(std::string_view argument, CommandLine& command) {
-  const char letter = argument.size() >= 2 ? argument[1] : '\0';
+bool apply_option(std::string_view argument, EntryTest names_entry,
+                  CommandLine& command) {
+  const bool expanded_name =
+      !is_option_shaped(argument) && names_entry(std::string(argument));
+  const char letter =
+      argument.size() >= 2 && !expanded_name ? argument[1] : '\0';
   switch (letter) {
     case '?':
       command.action = CommandAction::HelpRequest;
@@ -35,7 +40,12 @@ bool apply_option(std::string_view argument, CommandLine& command) {
 
 }  // namespace
 
-CommandLine parse_command_line(int argc, const char* const* argv) {
+bool is_option_shaped(std::string_view argument) {
+  return argument.size() == 2 && (argument[0] == '-' || argument[0] == '/');
+}
+
+CommandLine parse_command_line(int argc, const char* const* argv,
+                               EntryTest names_entry) {
   CommandLine command;
   if (argc < 2) {
     command.action = CommandAction::NoArgument;
@@ -47,6 +57,6 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     return command;
   }
   for (int i = 2; i < argc; ++i)
-    if (!apply_option(argv[i], command)) break;
+    if (!apply_option(argv[i], names_entry, command)) break;
   return command;
 }

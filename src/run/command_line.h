@@ -1,6 +1,7 @@
 #ifndef COTCONV_RUN_COMMAND_LINE_H
 #define COTCONV_RUN_COMMAND_LINE_H
 
+#include <string>
 #include <string_view>
 
 #include "convert/quote_file.h"
@@ -18,9 +19,20 @@ struct CommandLine {
   std::string_view bad_option;
 };
 
-// Reads the command line: the first argument is the mask (or a help request),
-// every later one an option judged by its second character. The first '?' or
-// unknown option decides the action at once. Never fails.
-CommandLine parse_command_line(int argc, const char* const* argv);
+// Tells whether an argument names an existing directory entry.
+using EntryTest = bool (*)(const std::string& argument);
+
+// Reads the command line: the first argument is the mask (or a help request:
+// ?, -?, /?, -h or --help), every later one an option judged by its second
+// character. An option argument that names an existing entry (`names_entry`)
+// is no option but a name from a mask that a shell expanded, and so an
+// unknown option, unless it is two characters beginning with '-' or '/'. The
+// first '?' or unknown option decides the action at once. Never fails.
+CommandLine parse_command_line(int argc, const char* const* argv,
+                               EntryTest names_entry);
+
+// True for an argument of two characters beginning with '-' or '/': an
+// option, whatever else it may name.
+bool is_option_shaped(std::string_view argument);
 
 #endif

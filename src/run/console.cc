@@ -4,9 +4,13 @@
 
 namespace {
 
+// Standard error is flushed too: a C runtime may buffer it when it is
+// redirected, and the messages must keep their order when both streams go
+// to one file. The diagnostics come gathered per file, so this stays cheap.
 bool write_err(void*, const char* data, std::size_t size) {
   std::fflush(stdout);
-  return std::fwrite(data, 1, size, stderr) == size;
+  const bool written = std::fwrite(data, 1, size, stderr) == size;
+  return std::fflush(stderr) == 0 && written;
 }
 
 }  // namespace

@@ -41,3 +41,19 @@ constexpr std::string_view kHelp =
 std::string_view banner_text() { return kBanner; }
 
 std::string_view help_text() { return kHelp; }
+
+std::string_view shell_hint() {
+  return "  Le shell a developpe le masque ? Placez-le entre apostrophes : "
+         "cotconv '*.txt'\n";
+}
+
+std::string_view mask_first_hint() {
+#ifdef _WIN32
+  // The command prompt takes apostrophes as part of the mask.
+  return "  Le masque vient en premier, les options ensuite : cotconv *.txt "
+         "-i\n";
+#else
+  return "  Le masque vient en premier, les options ensuite : cotconv "
+         "'*.txt' -i\n";
+#endif
+}

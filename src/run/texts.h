@@ -9,4 +9,11 @@ std::string_view banner_text();
 // The help text, ending with a lone line feed.
 std::string_view help_text();
 
+// The reminder, on standard error, for an option that names a file: a shell
+// expanded the mask.
+std::string_view shell_hint();
+
+// The reminder, on standard error, for options typed before the mask.
+std::string_view mask_first_hint();
+
 #endif
