@@ -43,6 +43,11 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
       {{"-?", "-z"}, A::HelpRequest, false, true, false, ""},
       // An option first is the mask; the mask after it a bad option.
       {{"-i", "*.txt"}, A::UnknownOption, false, true, false, "*.txt"},
+      {{"-h"}, A::HelpRequest, false, true, false, ""},
+      {{"--help"}, A::HelpRequest, false, true, false, ""},
+      // Only as the first argument.
+      {{"*.txt", "--help"}, A::UnknownOption, false, true, false, "--help"},
+      {{"-hx"}, A::Convert, false, true, false, ""},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"cotconv"};
@@ -64,6 +69,55 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
       EXPECT_EQ(command.options.x_prefix, c.x_prefix);
     }
   }
+}
+
+// Names that a shell made of an unquoted *.txt are no options, however
+// they begin; two characters beginning with '-' or '/' always are.
+TEST(ParseCommandLine, NamesOfExistingEntriesAreNoOptions) {
+  struct Case {
+    std::vector<const char*> args;
+    CommandAction action;
+    bool history_layout;
+    bool x_prefix;
+    const char* bad_option;
+  };
+  using A = CommandAction;
+  const Case cases[] = {
+      {{"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
+       A::UnknownOption, false, false, "ix35.txt"},
+      {{"*.txt", "/tmp/ix35.txt"}, A::UnknownOption, false, false,
+       "/tmp/ix35.txt"},
+      {{"*.txt", "-ix"}, A::UnknownOption, false, false, "-ix"},
+      // Names that exist nowhere stay options, as ever.
+      {{"*.txt", "ix36.txt"}, A::Convert, false, true, ""},
+      {{"*.txt", "-x", "/p", "-i"}, A::Convert, true, true, ""},
+  };
+  const auto names_entry = [](const std::string& argument) {
+    for (const char* name :
+         {"ix35.txt", "sp500.txt", "/tmp/ix35.txt", "-ix", "-x", "/p", "-i"})
+      if (argument == name) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"cotconv"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args[1]);
+    const CommandLine command = parse_command_line(
+        static_cast<int>(argv.size()), argv.data(), names_entry);
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.bad_option, c.bad_option);
+    EXPECT_EQ(command.options.history_layout, c.history_layout);
+    EXPECT_EQ(command.options.x_prefix, c.x_prefix);
+  }
+}
+
+TEST(IsOptionShaped, TwoCharactersBeginningWithDashOrSlash) {
+  EXPECT_TRUE(is_option_shaped("-i"));
+  EXPECT_TRUE(is_option_shaped("/p"));
+  EXPECT_FALSE(is_option_shaped("-ix"));
+  EXPECT_FALSE(is_option_shaped("ix"));
+  EXPECT_FALSE(is_option_shaped("-"));
+  EXPECT_FALSE(is_option_shaped("*.txt"));
 }
 
 }  // namespace

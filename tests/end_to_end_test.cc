@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,8 +25,8 @@ using namespace std::string_literals;
 
 namespace {
 
-// File contents in a fixture: "@dir" makes an empty directory, "@link:T" a
-// symbolic link to T; in the expected files, "@gone" says the file must not
+// File contents in a fixture: "@dir" makes an empty directory, "@fifo" a
+// named pipe, "@link:T" a symbolic link to T; in the expected files, "@gone" says the file must not
 // remain.
 using Files = std::map<std::string, std::string>;
 
@@ -96,6 +97,14 @@ const std::string kShellHint =
 
 bool testing_windows() { return std::getenv("COTCONV_WINDOWS") != nullptr; }
 
+// The command prompt would keep the apostrophes as part of the mask.
+const std::string kMaskFirstHint =
+    testing_windows()
+        ? "  Le masque vient en premier, les options ensuite : cotconv *.txt "
+          "-i\n"
+        : "  Le masque vient en premier, les options ensuite : cotconv "
+          "'*.txt' -i\n";
+
 std::string progress(const std::string& path) {
   return "Traitement fichier '" + path + "' en cours\n";
 }
@@ -117,6 +126,8 @@ void make_files(const fs::path& root, const Files& files) {
     fs::create_directories(path.parent_path());
     if (content == "@dir") {
       fs::create_directories(path);
+    } else if (content == "@fifo") {
+      mkfifo(path.c_str(), 0644);
     } else if (content.rfind("@link:", 0) == 0) {
       fs::create_symlink(content.substr(6), path);
     } else {
@@ -133,6 +144,8 @@ Files list_files(const fs::path& root) {
         it->path().lexically_relative(root).generic_string();
     if (it->is_symlink())
       files[name] = "@link:" + fs::read_symlink(it->path()).string();
+    else if (it->is_fifo())
+      files[name] = "@fifo";
     else if (it->is_directory() && fs::is_empty(it->path()))
       files[name] = "@dir";  // a directory with files shows through them
     else if (it->is_directory())
@@ -263,9 +276,10 @@ void run_case(const Case& c) {
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
   const int status = wait_for(start_program(dir, args, c.setting));
-  if (!c.setting.stdout_pipe_closed)
+  if (!c.setting.stdout_pipe_closed) {
     EXPECT_EQ(read_whole(dir / "stdout"),
               console_bytes(kBanner + with_work(c.out, work)));
+  }
   EXPECT_EQ(read_whole(dir / "stderr"), console_bytes(with_work(c.err, work)));
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(list_files(dir / "work"), expected);
@@ -287,6 +301,11 @@ const std::string kDay2 = "1;A;1;2;3;4;5\n";
 const std::string kDay2Prn = kHeader + "1,D,100614,0,1,2,3,4,5,0\r\n";
 const std::string kHistory =
     "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n1;2\r\n";
+const std::string kCleanHistory =
+    "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n";
+const std::string kHistoryPrn =
+    kHeader + "FR0000000009,D,100611,0,1,2,3,4,5,0\r\n";
+const std::string kOtherHistory = "RGA=FR0000000009\n14/06/2010;6;7;8;9;10\n";
 
 TEST(EndToEnd, CommandLineEnds) {
   const Files one_file = {{"20100611.txt", kDay2}};
@@ -326,6 +345,56 @@ TEST(EndToEnd, CommandLineEnds) {
        {},
        "Option '20100614.txt' inconnue!\n" + kHelp,
        kShellHint,
+       2},
+      // The usual ways of asking for help.
+      {"--help", {"--help"}, {}, {}, kHelp, "", 0},
+      {"-h", {"-h"}, one_file, {}, kHelp, "", 0},
+      // Options typed before the mask: the mask is read as an option.
+      {"options before the mask",
+       {"-i", "*.txt"},
+       one_file,
+       {},
+       "Option '*.txt' inconnue!\n" + kHelp,
+       kMaskFirstHint,
+       2},
+      {"an option alone is a mask that matches nothing",
+       {"-i"},
+       one_file,
+       {},
+       "Il n'y a aucun fichier a traiter!!!\n",
+       kMaskFirstHint,
+       1},
+      // An unquoted *.txt -i: the names read as options would turn on x and
+      // p, and only the first file would be converted.
+      {"expanded names are never options",
+       {"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
+       {{"cac40.txt", kHistory}, {"ix35.txt", kHistory}, {"sp500.txt", kHistory}},
+       {},
+       "Option 'ix35.txt' inconnue!\n" + kHelp,
+       kShellHint,
+       2},
+      {"an expanded name given as a path",
+       {"{work}/cac40.txt", "{work}/ix35.txt", "-i"},
+       {{"cac40.txt", kHistory}, {"ix35.txt", kHistory}},
+       {},
+       "Option '{work}/ix35.txt' inconnue!\n" + kHelp,
+       kShellHint,
+       2,
+       Only::Posix},
+      // -x or /p may name an entry by chance: two characters stay an option.
+      {"a two-character option that is also a file name",
+       {"*.txt", "-x"},
+       {{"20100614.txt", kDay2}, {"-x", "not a mask"}},
+       {{"20100614.prn", kHeader + "X1,D,100614,0,1,2,3,4,5,0\r\n"}},
+       progress("20100614.txt") + count(1),
+       "",
+       0},
+      {"both hints",
+       {"-i", "cac40.txt"},
+       {{"cac40.txt", kHistory}},
+       {},
+       "Option 'cac40.txt' inconnue!\n" + kHelp,
+       kShellHint + kMaskFirstHint,
        2},
       {"no entry",
        {"*.txt"},
@@ -425,6 +494,14 @@ TEST(EndToEnd, Batches) {
 TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
   std::string big;
   for (int i = 0; i < 2000; ++i) big += kDay2;
+  Files many_files;
+  Files many_outputs;
+  for (int i = 0; i < 300; ++i) {
+    const std::string month_day = std::to_string(1000 + i);  // 1000 to 1299
+    many_files["2010" + month_day + ".txt"] = kDay2;
+    many_outputs["2010" + month_day + ".prn"] =
+        kHeader + "1,D,10" + month_day + ",0,1,2,3,4,5,0\r\n";
+  }
   const Case cases[] = {
       // The output would overwrite its own input: skipped, not counted, and
       // the status says that not every file was converted.
@@ -459,6 +536,48 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
            count(0),
        "",
        1},
+      // Everything from the first '.' goes: both years give CAC40.prn, and
+      // the second must not replace the first.
+      {"two inputs that share an output name",
+       {"*.txt", "-i"},
+       {{"CAC40.2009.txt", kCleanHistory}, {"CAC40.2010.txt", kOtherHistory}},
+       {{"CAC40.prn", kHistoryPrn}},
+       progress("CAC40.2009.txt") + progress("CAC40.2010.txt") +
+           "Fichier 'CAC40.2010.txt' ignore : le fichier de sortie "
+           "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
+           count(1),
+       "",
+       1},
+      {"an output of an earlier run is still replaced",
+       {"*.txt", "-i"},
+       {{"CAC40.2009.txt", kCleanHistory}, {"CAC40.prn", "from yesterday"}},
+       {{"CAC40.prn", kHistoryPrn}},
+       progress("CAC40.2009.txt") + count(1),
+       "",
+       0},
+      // The same on Windows whatever the names' case.
+      {"shared output name in another case",
+       {"*.txt", "-i"},
+       {{"cac40.2009.txt", kCleanHistory}, {"CAC40.2010.TXT", kOtherHistory}},
+       {{"cac40.prn", kHistoryPrn}},
+       progress("cac40.2009.txt") + progress("CAC40.2010.TXT") +
+           "Fichier 'CAC40.2010.TXT' ignore : le fichier de sortie "
+           "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
+           count(1),
+       "",
+       1,
+       Only::Windows},
+      // A console that went away (| head) must not stop the batch: the
+      // files are the product, the status tells of the lost messages.
+      {"standard output a closed pipe",
+       {"*.txt"},
+       many_files,
+       many_outputs,
+       "",
+       "",
+       1,
+       Only::Any,
+       {.stdout_pipe_closed = true}},
       // A write that fails must be reported, and the partial output removed.
       {"output on a full device",
        {"*.txt"},
@@ -550,6 +669,125 @@ TEST(EndToEnd, HostileInputs) {
        {{"20100611.prn", kHeader + "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n"}},
        progress("20100611.txt") + count(1),
        "",
+       0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+// Waits up to ten seconds for `ready`; false if it never was.
+template <typename Ready>
+bool wait_until(Ready ready) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (ready()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// An interrupt in the middle of a file: the partial output must not pass
+// for a converted one, and the earlier entry's output stays.
+TEST(EndToEnd, InterruptRemovesThePartialOutput) {
+  // Wine turns SIGINT into the console's Ctrl-C event.
+  const std::vector<int> signals =
+      testing_windows() ? std::vector<int>{SIGINT}
+                        : std::vector<int>{SIGINT, SIGTERM, SIGHUP};
+  std::string lines;
+  while (lines.size() < (1u << 20)) lines += kDay2;
+  for (const int signal_number : signals) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const fs::path dir =
+        fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const Files files = {{"20100611.txt", kDay2}, {"20100614.txt", "@fifo"}};
+    make_files(dir / "work", files);
+    const pid_t pid = start_program(dir, {"*.txt"}, {});
+    // The writer sends more than the output buffer holds, then waits.
+    const fs::path fifo = dir / "work" / "20100614.txt";
+    int writer = -1;
+    ASSERT_TRUE(wait_until([&] {
+      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      return writer >= 0;
+    }));
+    fcntl(writer, F_SETFL, 0);
+    ASSERT_EQ(write(writer, lines.data(), lines.size()),
+              static_cast<ssize_t>(lines.size()));
+    const fs::path partial = dir / "work" / "20100614.prn";
+    EXPECT_TRUE(wait_until([&] {
+      std::error_code error;
+      return fs::file_size(partial, error) > 0 && !error;
+    }));
+    kill(pid, signal_number);
+    const int status = wait_for(pid);
+    close(writer);
+    // Windows ends the process with STATUS_CONTROL_C_EXIT, of which the
+    // exit code keeps the low byte.
+    EXPECT_EQ(status, testing_windows() ? 0x3A : 128 + signal_number);
+    Files expected = files;
+    expected["20100611.prn"] = kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n";
+    EXPECT_EQ(list_files(dir / "work"), expected);
+    fs::remove_all(dir);
+  }
+}
+
+// Little-endian UTF-16 bytes, with the FF FE mark a spreadsheet puts first.
+std::string unicode_text(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(EndToEnd, LogsAndEncodingsUsersHave) {
+  const std::string day_prn =
+      kHeader + "FR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n";
+  const std::string history_prn =
+      kHeader + "CAC\x80?,D,100611,0,1,2,3,4,5,0\r\n";
+  const std::string history_err =
+      "->Ligne 2 ignoree : la ligne n'est pas au bon format.\n" + kHint;
+  const Case cases[] = {
+      // A C runtime that buffers a redirected standard error would put every
+      // diagnostic after the count.
+      {"one log for both streams keeps the program's order",
+       {"*.txt"},
+       {{"20100611.txt", kDay1}, {"20100614.txt", "x\n"}},
+       {{"20100611.prn", kDay1Prn}, {"20100614.prn", kHeader}},
+       progress("20100611.txt") + kDay1Err + progress("20100614.txt") +
+           "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
+           count(2),
+       "",
+       0,
+       Only::Any,
+       {.streams_merged = true}},
+      // A spreadsheet's "Unicode text": the same records and messages as its
+      // code page 1252 twin.
+      {"daily Unicode text and its twin",
+       {"*.txt"},
+       {{"20100611a.txt",
+         "Code\tNom\r\nFR0000000001\tSOCI\xC9T\xC9 \x80\t40.10\t40.55\t39.80"
+         "\t40.20\t1234567\r\n"},
+        {"20100611u.txt",
+         unicode_text(u"Code\tNom\r\nFR0000000001\tSOCI\u00C9T\u00C9 "
+                      u"\u20AC\t40.10\t40.55\t39.80\t40.20\t1234567\r\n")}},
+       {{"20100611a.prn", day_prn}, {"20100611u.prn", day_prn}},
+       progress("20100611a.txt") + progress("20100611u.txt") + count(2),
+       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
+           "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint,
+       0},
+      // Characters outside the code page, a lone surrogate and a pair, become
+      // '?'; an odd final byte ends the input.
+      {"history Unicode text",
+       {"*.txt", "-i"},
+       {{"cac.txt", unicode_text(u"Indice;RGA=CAC\u20AC\u4E2D\r\n"
+                                 u"11/06/2010;1;2;3;4;5\r\n"
+                                 u"\xD800;\U0001F600\r\n") +
+                        "\x31"},
+        {"cac_twin.txt",
+         "Indice;RGA=CAC\x80?\r\n11/06/2010;1;2;3;4;5\r\n?;?\r\n"}},
+       {{"cac.prn", history_prn}, {"cac_twin.prn", history_prn}},
+       progress("cac.txt") + progress("cac_twin.txt") + count(2),
+       history_err + history_err,
        0},
   };
   for (const Case& c : cases) run_case(c);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "memory_stream.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -18,38 +20,6 @@ constexpr const char* kHeaderNoPeriod =
     "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,<O/I>"
     "\r\n";
 constexpr const char* kHint = "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
-
-// An input held in memory, handed out `chunk` bytes at a time; a read error
-// after `fail_after` bytes when that is set.
-struct MemorySource {
-  std::string data;
-  std::size_t chunk = 1 << 20;
-  std::size_t position = 0;
-  std::size_t fail_after = std::string::npos;
-};
-
-std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<MemorySource*>(context);
-  if (source.position >= source.fail_after) return -1;
-  const std::size_t count =
-      std::min({size, source.chunk, source.data.size() - source.position});
-  std::memcpy(buffer, source.data.data() + source.position, count);
-  source.position += count;
-  return static_cast<std::ptrdiff_t>(count);
-}
-
-// An output in memory that fails once it holds `capacity` bytes.
-struct MemorySink {
-  std::string data;
-  std::size_t capacity = std::string::npos;
-};
-
-bool write_memory(void* context, const char* data, std::size_t size) {
-  auto& sink = *static_cast<MemorySink*>(context);
-  if (sink.data.size() + size > sink.capacity) return false;
-  sink.data.append(data, size);
-  return true;
-}
 
 struct Converted {
   FileOutcome outcome;

@@ -1,0 +1,100 @@
+#include "convert/utf16_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_stream.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Everything the source hands out, read in calls of `wanted` bytes from a
+// file that gives `chunk` bytes a call.
+std::string read_all(const std::string& file, std::size_t chunk,
+                     std::size_t wanted) {
+  MemorySource memory{file, chunk};
+  Utf16Source source = make_utf16_source(memory_source(memory));
+  const ByteSource bytes = as_byte_source(source);
+  std::string text;
+  std::string buffer(wanted, '\0');
+  for (;;) {
+    const std::ptrdiff_t count =
+        bytes.read(bytes.context, buffer.data(), buffer.size());
+    EXPECT_GE(count, 0);
+    if (count <= 0) return text;
+    text.append(buffer, 0, static_cast<std::size_t>(count));
+  }
+}
+
+std::string utf16(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(Utf16Source, UnicodeTextReadsAsCodePage1252) {
+  const std::string mark = "\xFF\xFE";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ordinary bytes pass unchanged", "1;A;\xE9;\xFF\xFE\n",
+       "1;A;\xE9;\xFF\xFE\n"},
+      {"one byte", "x", "x"},
+      {"FF alone", "\xFF", "\xFF"},
+      {"the mark only later", "a\xFF\xFE", "a\xFF\xFE"},
+      {"the mark alone", mark, ""},
+      {"ASCII and Latin-1", mark + utf16(u"R\u00E9f;\u00FF\r\n"),
+       "R\xE9"
+       "f;\xFF\r\n"},
+      {"the typographic characters of 0x80 to 0x9F",
+       mark + utf16(u"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030"
+                    u"\u0160\u2039\u0152\u017D\u2018\u2019\u201C\u201D\u2022"
+                    u"\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E"
+                    u"\u0178"),
+       "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94"
+       "\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F"},
+      // The control codes of Latin-1 are no characters of the code page.
+      {"outside the code page", mark + utf16(u"\u0081\u009D\u0100\u4E2D\uFFFF"),
+       "?????"},
+      {"a pair of surrogates is one character", mark + utf16(u"a\U0001F600b"),
+       "a?b"},
+      {"lone surrogates", mark + utf16(u"\xDC00" u"a\xD800" u"b\xD800"),
+       "?a?b?"},
+      {"an odd final byte ends the input", mark + utf16(u"ab") + "c", "ab"},
+      {"NUL and Ctrl-Z stay for the reader", mark + utf16(u"a\0b\x1A" u"c"s),
+       std::string("a\0b\x1A"
+                   "c",
+                   5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, c.file.size() + 1}) {
+      SCOPED_TRACE(chunk);
+      EXPECT_EQ(read_all(c.file, chunk, 4096), c.text);
+      EXPECT_EQ(read_all(c.file, chunk, 2), c.text);
+    }
+  }
+}
+
+TEST(Utf16Source, ReadErrorsArePassedOn) {
+  for (const std::size_t fail_after : {0, 1, 4}) {
+    MemorySource memory{"\xFF\xFE" + utf16(u"abcdef"), 1, 0, fail_after};
+    Utf16Source source = make_utf16_source(memory_source(memory));
+    const ByteSource bytes = as_byte_source(source);
+    char buffer[64];
+    std::ptrdiff_t count = 0;
+    while ((count = bytes.read(bytes.context, buffer, sizeof buffer)) > 0) {
+    }
+    EXPECT_EQ(count, -1);
+  }
+}
+
+}  // namespace
