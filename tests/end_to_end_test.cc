@@ -684,6 +684,31 @@ bool wait_until(Ready ready) {
   return false;
 }
 
+// Starts a run of `*.txt` over a finished entry and one that is still being
+// read when the interrupt comes: a named pipe whose writer sent more than
+// the output buffer holds and waits; under Wine, which reads a named pipe as
+// an empty file, a file large enough to take seconds. Returns the process
+// id, and the pipe's writer in `writer`.
+pid_t start_interruptible_run(const fs::path& dir, Files& files, int& writer) {
+  std::string lines;
+  while (lines.size() < (testing_windows() ? 200u << 20 : 1u << 20))
+    lines += kDay2;
+  files = {{"20100611.txt", kDay2},
+           {"20100614.txt", testing_windows() ? lines : "@fifo"}};
+  make_files(dir / "work", files);
+  const pid_t pid = start_program(dir, {"*.txt"}, {});
+  if (testing_windows()) return pid;
+  const fs::path fifo = dir / "work" / "20100614.txt";
+  EXPECT_TRUE(wait_until([&] {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    return writer >= 0;
+  }));
+  fcntl(writer, F_SETFL, 0);
+  EXPECT_EQ(write(writer, lines.data(), lines.size()),
+            static_cast<ssize_t>(lines.size()));
+  return pid;
+}
+
 // An interrupt in the middle of a file: the partial output must not pass
 // for a converted one, and the earlier entry's output stays.
 TEST(EndToEnd, InterruptRemovesThePartialOutput) {
@@ -691,26 +716,14 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
   const std::vector<int> signals =
       testing_windows() ? std::vector<int>{SIGINT}
                         : std::vector<int>{SIGINT, SIGTERM, SIGHUP};
-  std::string lines;
-  while (lines.size() < (1u << 20)) lines += kDay2;
   for (const int signal_number : signals) {
     SCOPED_TRACE(strsignal(signal_number));
     const fs::path dir =
         fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    const Files files = {{"20100611.txt", kDay2}, {"20100614.txt", "@fifo"}};
-    make_files(dir / "work", files);
-    const pid_t pid = start_program(dir, {"*.txt"}, {});
-    // The writer sends more than the output buffer holds, then waits.
-    const fs::path fifo = dir / "work" / "20100614.txt";
+    Files files;
     int writer = -1;
-    ASSERT_TRUE(wait_until([&] {
-      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      return writer >= 0;
-    }));
-    fcntl(writer, F_SETFL, 0);
-    ASSERT_EQ(write(writer, lines.data(), lines.size()),
-              static_cast<ssize_t>(lines.size()));
+    const pid_t pid = start_interruptible_run(dir, files, writer);
     const fs::path partial = dir / "work" / "20100614.prn";
     EXPECT_TRUE(wait_until([&] {
       std::error_code error;
@@ -718,7 +731,7 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
     }));
     kill(pid, signal_number);
     const int status = wait_for(pid);
-    close(writer);
+    if (writer >= 0) close(writer);
     // Windows ends the process with STATUS_CONTROL_C_EXIT, of which the
     // exit code keeps the low byte.
     EXPECT_EQ(status, testing_windows() ? 0x3A : 128 + signal_number);

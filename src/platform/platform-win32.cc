@@ -110,7 +110,10 @@ BOOL WINAPI remove_output_and_end(DWORD) {
   // The output was opened with FILE_SHARE_DELETE: it goes when the process
   // closes its handle.
   if (!output_to_remove.empty()) DeleteFileA(output_to_remove.c_str());
-  return FALSE;  // the next handler, the system's, ends the process
+  // As the system's own handler would end it, but without the runtime's
+  // exit, which could wait for a stream that the main thread holds.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 }  // namespace
