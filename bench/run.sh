@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Times cotconv against the cost of copying the same bytes (cat, cp) and
+# Times cotconv against a floor that any converter must pay (bench/floor.c:
+# read in large blocks, find every line end, write the bytes back), against
+# copying the same bytes (cat, cp, which may copy inside the kernel) and
 # against the same conversion written in awk, on generated inputs, and checks
 # that cotconv's outputs match the awk conversion's byte for byte.
 #
@@ -21,11 +23,13 @@ fi
 cmake --workflow --preset bench >/dev/null
 cotconv=$PWD/build/bench/cotconv
 generate=$PWD/build/bench/bench/generate_quotes
+floor=$PWD/build/bench/bench/floor
 awk_script=$PWD/bench/convert.awk
 micro=$PWD/build/bench/bench/cotconv_micro_bench
 
 work=${BENCH_DIR:-$(mktemp -d)}
-mkdir -p "$work/in/days" "$work/out/daily" "$work/out/history" "$work/out/days"
+mkdir -p "$work/in/days" "$work/out/daily" "$work/out/history" "$work/out/days" \
+  "$work/out/floor"
 cleanup() { [ -n "${BENCH_DIR:-}" ] || rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"
@@ -65,17 +69,26 @@ convert_days() {
   rm -rf out/days && mkdir out/days
   (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1)
 }
+floor_daily() { (cd out/floor && "$floor" ../../in/20100611.txt); }
+floor_history() { (cd out/floor && "$floor" ../../in/history.txt); }
+floor_days() {
+  rm -rf out/floor-days && mkdir out/floor-days
+  (cd out/floor-days && "$floor" ../../in/days/*.txt)
+}
 copy_daily() { cat in/20100611.txt >out/copy.txt; }
 copy_history() { cat in/history.txt >out/copy.txt; }
 copy_days() { rm -rf out/copies && mkdir out/copies && cp in/days/*.txt out/copies/; }
 awk_daily() { awk -v date=100611 -f "$awk_script" in/20100611.txt >out/awk.prn 2>/dev/null; }
 
 timed cotconv_daily convert_daily
+timed floor_daily floor_daily
 timed cat_daily copy_daily
 timed awk_daily awk_daily
 timed cotconv_history convert_history
+timed floor_history floor_history
 timed cat_history copy_history
 timed cotconv_days convert_days
+timed floor_days floor_days
 timed cp_days copy_days
 
 # The outputs must not depend on how fast they were made: the awk conversion
@@ -110,11 +123,15 @@ rm -f in/large.txt out/large.prn out/small.prn
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
+echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "| workload | cotconv (s) | reference | reference (s) | ratio |"
 echo "|---|---|---|---|---|"
+echo "| daily, $big_lines lines | $time_cotconv_daily | floor | $time_floor_daily | $(ratio "$time_cotconv_daily" "$time_floor_daily") |"
 echo "| daily, $big_lines lines | $time_cotconv_daily | cat | $time_cat_daily | $(ratio "$time_cotconv_daily" "$time_cat_daily") |"
 echo "| daily, $big_lines lines | $time_cotconv_daily | awk | $time_awk_daily | awk is $(ratio "$time_awk_daily" "$time_cotconv_daily") times slower |"
+echo "| history, $big_lines lines | $time_cotconv_history | floor | $time_floor_history | $(ratio "$time_cotconv_history" "$time_floor_history") |"
 echo "| history, $big_lines lines | $time_cotconv_history | cat | $time_cat_history | $(ratio "$time_cotconv_history" "$time_cat_history") |"
+echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | floor | $time_floor_days | $(ratio "$time_cotconv_days" "$time_floor_days") |"
 echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | cp | $time_cp_days | $(ratio "$time_cotconv_days" "$time_cp_days") |"
 echo
 echo "peak resident memory: ${small_peak} KiB for ${small_size} MB, ${large_peak} KiB for ${large_size} MB"
