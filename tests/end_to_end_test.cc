@@ -742,6 +742,55 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
   }
 }
 
+// What the README and the manual page warn users of.
+TEST(EndToEnd, DocumentedPitfalls) {
+  const std::string history_index =
+      "Indice exemple;RGA=FR0000000009;\n11/06/2010;1;2;3;4;5\n";
+  const Case cases[] = {
+      {"history dates must be JJ/MM/AAAA",
+       {"h.txt", "-i"},
+       {{"h.txt", "RGA=X\n1/6/2010;1;2;3;4;5\n11/06/10;1;2;3;4;5\n"}},
+       {{"h.prn", kHeader + "X,D,-18900001,0,1,2,3,4,5,0\r\n" +
+                      "X,D,-18900611,0,1,2,3,4,5,0\r\n"}},
+       progress("h.txt") + count(1),
+       "",
+       0},
+      {"daily names must begin with AAAAMMJJ",
+       {"cours_20100614.txt"},
+       {{"cours_20100614.txt", kDay2}},
+       {{"cours_20100614.prn", kHeader + "1,D,-19000020,0,1,2,3,4,5,0\r\n"}},
+       progress("cours_20100614.txt") + count(1),
+       "",
+       0},
+      {"a history file without -i",
+       {"indice.txt"},
+       {{"indice.txt", history_index}},
+       {{"indice.prn", kHeader}},
+       progress("indice.txt") + count(1),
+       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
+           "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
+       0},
+      {"a daily file with -i",
+       {"20100614.txt", "-i"},
+       {{"20100614.txt", kDay2}},
+       {{"20100614.prn", kHeader}},
+       progress("20100614.txt"),
+       "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
+           kHint,
+       1},
+      // The folder itself comes first, and ends the run.
+      {"*.* matches . and .. on Windows",
+       {"*.*"},
+       {{"20100614.txt", kDay2}},
+       {{".prn", ""}},
+       progress(".") + "Erreur ouverture fichier '.'\n",
+       "",
+       1,
+       Only::Windows},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
 // Little-endian UTF-16 bytes, with the FF FE mark a spreadsheet puts first.
 std::string unicode_text(const std::u16string& text) {
   std::string bytes = "\xFF\xFE";
