@@ -41,6 +41,12 @@ struct Setting {
   // Both streams go to one file: `out` holds what reaches it after the
   // banner, and `err` is empty.
   bool streams_merged = false;
+  // Files the streams go to instead, such as /dev/full; their bytes are not
+  // compared.
+  const char* stdout_to = nullptr;
+  const char* stderr_to = nullptr;
+  // close() of an output reports an error (COTCONV_FAIL_CLOSE is preloaded).
+  bool output_close_fails = false;
 };
 
 struct Case {
@@ -186,8 +192,10 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
   for (const std::string& word : command)
     argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  const std::string out = (dir / "stdout").string();
-  const std::string err = (dir / "stderr").string();
+  const std::string out =
+      setting.stdout_to ? setting.stdout_to : (dir / "stdout").string();
+  const std::string err =
+      setting.stderr_to ? setting.stderr_to : (dir / "stderr").string();
   int closed_pipe[2] = {-1, -1};
   if (setting.stdout_pipe_closed && pipe(closed_pipe) != 0) return -1;
   const pid_t pid = fork();
@@ -209,6 +217,12 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     dup2(err_fd, 2);
     // The runner's own dispositions must not leak into the program's.
     signal(SIGPIPE, SIG_DFL);
+    if (setting.output_close_fails) {
+      const char* library = std::getenv("COTCONV_FAIL_CLOSE");
+      if (library == nullptr) _exit(125);
+      setenv("LD_PRELOAD", library, 1);
+      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    }
     if (setting.file_size_limit != RLIM_INFINITY) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{setting.file_size_limit, setting.file_size_limit};
@@ -276,11 +290,14 @@ void run_case(const Case& c) {
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
   const int status = wait_for(start_program(dir, args, c.setting));
-  if (!c.setting.stdout_pipe_closed) {
+  if (!c.setting.stdout_pipe_closed && c.setting.stdout_to == nullptr) {
     EXPECT_EQ(read_whole(dir / "stdout"),
               console_bytes(kBanner + with_work(c.out, work)));
   }
-  EXPECT_EQ(read_whole(dir / "stderr"), console_bytes(with_work(c.err, work)));
+  if (c.setting.stderr_to == nullptr) {
+    EXPECT_EQ(read_whole(dir / "stderr"),
+              console_bytes(with_work(c.err, work)));
+  }
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(list_files(dir / "work"), expected);
   fs::remove_all(dir);
@@ -596,6 +613,34 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        1,
        Only::Any,
        {.file_size_limit = 10000}},
+      {"a close that reports a late write error",
+       {"*.txt"},
+       {{"20100614.txt", kDay2}, {"20100615.txt", kDay2}},
+       {},
+       progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
+       "",
+       1,
+       Only::Posix,
+       {.output_close_fails = true}},
+      // Messages that cannot be written are a failure too.
+      {"standard error on a full device, lines rejected",
+       {"*.txt"},
+       {{"20100611.txt", kDay1}},
+       {{"20100611.prn", kDay1Prn}},
+       progress("20100611.txt") + count(1),
+       "",
+       1,
+       Only::Any,
+       {.stderr_to = "/dev/full"}},
+      {"standard output on a full device for the help",
+       {"-?"},
+       {},
+       {},
+       "",
+       "",
+       1,
+       Only::Any,
+       {.stdout_to = "/dev/full"}},
       // A read error must not pass for the end of the file.
       {"input that cannot be read",
        {"*.txt"},

@@ -84,7 +84,7 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
   no_period.with_period = false;
   const Case cases[] = {
       {"an empty file is the header alone", daily(), "", "", ""},
-      {"the overview's line, with x", x,
+      {"an ISIN line with x", x,
        "FR0000000001;SOCIETE;40.10;40.55;39.80;40.20;1234567\r\n",
        "XFR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n", ""},
       {"without the period", no_period, "12005\tA\t1\t2\t3\t4\t5\n",
@@ -149,8 +149,76 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "\xEF\xBB"
        "1;A;1;2;3;4;5",
        "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      // Shorter than the three bytes a byte-order mark takes.
+      {"an input of two bytes is read", daily(), "x\n", "",
+       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n"s + kHint},
+      // The trim's bit test ends at code 63: '@' and above always stay.
+      {"a line ending with '@' or a byte of code 64 and more", daily(),
+       "1;A;1;2;3;4;5@\n1;A;1;2;3;4;5\xE9\n1;A;1;2;3;4;5\x7F\n",
+       "1,D,100611,0,1,2,3,4,5@,0\r\n1,D,100611,0,1,2,3,4,5\xE9,0\r\n"
+       "1,D,100611,0,1,2,3,4,5\x7F,0\r\n",
+       ""},
+      // The short-line split ends at 64 bytes.
+      {"a line of exactly 63 characters", daily(),
+       "FR0000000001;" + std::string(38, 'N') + ";1;2;3;4;5\n",
+       "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n", ""},
   };
   run_cases(std::begin(cases), std::end(cases));
+}
+
+// The reader's block edges: a NUL that comes after a refill, after an
+// earlier one; a line that ends exactly where the block does, so that the
+// values copy and the line-feed search read up to the buffer's end.
+TEST(ConvertDaily, BlockEdgesOfTheReader) {
+  const std::string line = "1;A;1;2;3;4;5\n";
+  const std::string record = "1,D,100611,0,1,2,3,4,5,0\r\n";
+  std::string many_lines;
+  std::string many_records;
+  for (int i = 0; i < 5000; ++i) {
+    many_lines += line;
+    many_records += record;
+  }
+  // The smallest block the reader takes, filled exactly by the lines.
+  constexpr std::size_t kBlock = 4 * kMaxPieceLength;
+  std::string block_lines;
+  std::string block_records;
+  while (block_lines.size() + 2 * line.size() <= kBlock) {
+    block_lines += line;
+    block_records += record;
+  }
+  const std::string last =
+      "1;A;1;2;3;4;" + std::string(kBlock - block_lines.size() - 13, '7') + "\n";
+  block_lines += last;
+  block_records += "1,D,100611,0,1,2,3,4," + last.substr(12, last.size() - 13) +
+                   ",0\r\n";
+  ASSERT_EQ(block_lines.size(), kBlock);
+  struct BlockCase {
+    const char* name;
+    std::string input;
+    std::string records;
+    std::size_t block_size;
+  };
+  const BlockCase cases[] = {
+      {"NUL lines before and after a refill",
+       "1;A;1;2;3;4;5\0x\n"s + many_lines + "1;A;1;2;3;4;5\0y\n",
+       record + many_records + record, 65536},
+      {"a line that ends at the block's edge, and the input with it",
+       block_lines, block_records, kBlock},
+      {"a line that ends at the block's edge, more after it",
+       block_lines + line + line, block_records + record + record, kBlock},
+  };
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}}) {
+      SCOPED_TRACE(chunk);
+      const Converted result = convert(MemorySource{c.input, chunk}, daily(),
+                                       {2010, 6, 11}, std::string::npos,
+                                       c.block_size);
+      EXPECT_EQ(result.outcome, FileOutcome::Continue);
+      EXPECT_EQ(result.output, kHeader + c.records);
+      EXPECT_EQ(result.diagnostics, "");
+    }
+  }
 }
 
 TEST(ConvertDaily, LongLinesComeIn499CharacterPieces) {
@@ -205,6 +273,16 @@ TEST(ConvertHistory, TickerFromRgaAndDatesByPosition) {
       {"a long date field is read whole", history(),
        "RGA=K\n11/06/" + std::string(30, '0') + "2010;1;2;3;4;5\n",
        "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      // Ten characters but not the usual dd/mm/yyyy of 1900 to 2099: read
+      // as numbers, not copied.
+      {"ten-character dates off the usual shape", history(),
+       "RGA=K\n 1/06/2010;1;2;3;4;5\n1a/06/2010;1;2;3;4;5\n"
+       "11/ 6/2010;1;2;3;4;5\n11/06/2990;1;2;3;4;5\n11/06/1010;1;2;3;4;5\n"
+       "11/06/20x0;1;2;3;4;5\n",
+       "K,D,100601,0,1,2,3,4,5,0\r\nK,D,100601,0,1,2,3,4,5,0\r\n"
+       "K,D,100611,0,1,2,3,4,5,0\r\nK,D,9900611,0,1,2,3,4,5,0\r\n"
+       "K,D,-8900611,0,1,2,3,4,5,0\r\nK,D,-18800611,0,1,2,3,4,5,0\r\n",
+       ""},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
@@ -244,6 +322,7 @@ TEST(ConvertDaily, FileDateWrittenAtLeastTwoDigitsEach) {
   const std::pair<QuoteDate, const char*> cases[] = {
       {{2010, 6, 11}, "100611"},
       {{1999, 12, 31}, "991231"},
+      {{2000, 1, 3}, "000103"},
       {{0, 0, 0}, "-19000000"},
       {{2100, 100, -5}, "100100-5"},
       {{INT32_MIN, 1, 1}, "-21474855480101"},
@@ -270,6 +349,8 @@ TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
       // split: a field that ends, starts or goes on at a block's edge.
       {";" + wide, 1},  // 64 bytes, the field running to the last
       {std::string(64, 'w'), 1},
+      {wide, 1},
+      {std::string(62, 'w') + ";", 1},
       {wide + ";", 1},
       {wide + ";b", 2},
       {wide + "w;b", 2},
@@ -308,6 +389,12 @@ TEST(TrimLineEnd, RemovesLineEndsSpacesTabsAndSemicolons) {
   std::string_view blank = " ;\t\r\n";
   trim_line_end(blank);
   EXPECT_EQ(blank, "");
+  // Only codes below 64 can be trimmed: the bit test must stop there.
+  for (const char* kept : {"a@", "a;@", "a\x80", "a\xFF", "a`", "a\x7F"}) {
+    std::string_view text = kept;
+    trim_line_end(text);
+    EXPECT_EQ(text, kept);
+  }
 }
 
 }  // namespace

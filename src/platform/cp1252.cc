@@ -13,8 +13,8 @@ constexpr std::array<unsigned char, 256> make_cp1252_classes() {
   for (std::size_t c = 'A'; c <= 'Z'; ++c) classes[c] = kLetter;
   for (std::size_t c = 'a'; c <= 'z'; ++c) classes[c] = kLetter;
   for (std::size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit;
-  // Š Œ Ž š œ ž Ÿ, the ordinal indicators, micro, and the Latin-1 letters
-  // without × and ÷.
+  // ƒ ˆ Š Œ Ž š œ ž Ÿ, the ordinal indicators, micro, and the Latin-1
+  // letters without × and ÷.
   for (std::size_t c : {0x83u, 0x88u, 0x8Au, 0x8Cu, 0x8Eu, 0x9Au, 0x9Cu, 0x9Eu,
                         0x9Fu, 0xAAu, 0xB5u, 0xBAu})
     classes[c] = kLetter;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,17 @@ bool reference_isin_shaped(std::string_view code) {
   return true;
 }
 
+// The ticker by its definition: an ISIN-shaped code as it is, otherwise the
+// number that the fixed-point reading with no fraction digit leaves, whether
+// it accepts the code or not; none for 0.
+std::optional<std::string> reference_ticker(std::string_view code) {
+  if (reference_isin_shaped(code)) return std::string(code);
+  std::uint64_t value = 0;
+  reference_fixed_point(code, 0, value);
+  if (as_int32(value) == 0) return std::nullopt;
+  return std::to_string(as_int32(value));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -129,15 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   TickerDigits digits;
   const auto ticker = ticker_from_code(text, digits);
-  if (is_isin_shaped(text)) {
-    if (!ticker || *ticker != text) std::abort();
-  } else {
-    std::int32_t value = 0;
-    parse_fixed_point(text, value, 0);
-    if (value == 0 ? ticker.has_value()
-                   : (!ticker || *ticker != std::to_string(value)))
-      std::abort();
-  }
+  if (ticker.has_value() != reference_ticker(text).has_value() ||
+      (ticker && *ticker != *reference_ticker(text)))
+    std::abort();
 
   if (leading_number(text) != reference_leading_number(text)) std::abort();
   const QuoteDate date = date_from_file_name(text);
