@@ -3,28 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 #include "convert/code_check.h"
 #include "convert/price_check.h"
 #include "convert/quote_file.h"
+#include "memory_stream.h"
 
 namespace {
-
-struct MemorySource {
-  const std::string* data;
-  std::size_t position;
-};
-
-std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<MemorySource*>(context);
-  const std::size_t count =
-      std::min(size, source.data->size() - source.position);
-  std::memcpy(buffer, source.data->data() + source.position, count);
-  source.position += count;
-  return static_cast<std::ptrdiff_t>(count);
-}
 
 bool discard(void*, const char*, std::size_t) { return true; }
 
@@ -33,15 +19,15 @@ void convert_lines(benchmark::State& state, const std::string& line,
   constexpr int kLines = 10000;
   std::string input = history_layout ? "RGA=FR0000000009\r\n" : "";
   for (int i = 0; i < kLines; ++i) input += line;
-  RunOptions options;
+  ConversionOptions options;
   options.history_layout = history_layout;
   LineReader reader = make_line_reader();
   OutputBuffer out = make_output_buffer();
   OutputBuffer diagnostics = make_output_buffer(65536);
   start_output(diagnostics, ByteSink{nullptr, discard});
   for (auto _ : state) {
-    MemorySource source{&input, 0};
-    start_reading(reader, ByteSource{&source, read_memory});
+    MemorySource source{input};  // the copy is small beside the conversion
+    start_reading(reader, memory_source(source));
     start_output(out, ByteSink{nullptr, discard});
     benchmark::DoNotOptimize(
         convert_quote_file(reader, out, diagnostics, options, {2010, 6, 11}));
@@ -64,14 +50,20 @@ void BM_ConvertHistoryLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertHistoryLine);
 
-void BM_IsValidPrice(benchmark::State& state) {
-  const char* prices[] = {"40.10", "1234,567", "N.C.", "40.1055"};
+// The form the conversion calls, on fields followed by readable bytes.
+void BM_IsValidPriceReadAhead(benchmark::State& state) {
+  const std::string line = "40.10;1234,567;N.C.;40.1055" + std::string(64, ';');
+  const std::string_view prices[] = {std::string_view(line).substr(0, 5),
+                                     std::string_view(line).substr(6, 8),
+                                     std::string_view(line).substr(15, 4),
+                                     std::string_view(line).substr(20, 7)};
+  const char* const readable_end = line.data() + line.size();
   for (auto _ : state)
-    for (const char* price : prices)
-      benchmark::DoNotOptimize(is_valid_price(price));
+    for (std::string_view price : prices)
+      benchmark::DoNotOptimize(is_valid_price_read_ahead(price, readable_end));
   state.SetItemsProcessed(state.iterations() * 4);
 }
-BENCHMARK(BM_IsValidPrice);
+BENCHMARK(BM_IsValidPriceReadAhead);
 
 void BM_TickerFromCode(benchmark::State& state) {
   const char* codes[] = {"FR0000000001", "012005", "CAC", "2147483648"};

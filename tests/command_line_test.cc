@@ -84,8 +84,14 @@ TEST(ParseCommandLine, NamesOfExistingEntriesAreNoOptions) {
   using A = CommandAction;
   const Case cases[] = {
       {{"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
-       A::UnknownOption, false, false, "ix35.txt"},
-      {{"*.txt", "/tmp/ix35.txt"}, A::UnknownOption, false, false,
+       A::UnknownOption,
+       false,
+       false,
+       "ix35.txt"},
+      {{"*.txt", "/tmp/ix35.txt"},
+       A::UnknownOption,
+       false,
+       false,
        "/tmp/ix35.txt"},
       {{"*.txt", "-ix"}, A::UnknownOption, false, false, "-ix"},
       // Names that exist nowhere stay options, as ever.

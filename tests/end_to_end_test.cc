@@ -26,8 +26,8 @@ using namespace std::string_literals;
 namespace {
 
 // File contents in a fixture: "@dir" makes an empty directory, "@fifo" a
-// named pipe, "@link:T" a symbolic link to T; in the expected files, "@gone" says the file must not
-// remain.
+// named pipe, "@link:T" a symbolic link to T; in the expected files, "@gone"
+// says the file must not remain.
 using Files = std::map<std::string, std::string>;
 
 enum class Only { Any, Posix, Windows };
@@ -385,7 +385,9 @@ TEST(EndToEnd, CommandLineEnds) {
       // p, and only the first file would be converted.
       {"expanded names are never options",
        {"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
-       {{"cac40.txt", kHistory}, {"ix35.txt", kHistory}, {"sp500.txt", kHistory}},
+       {{"cac40.txt", kHistory},
+        {"ix35.txt", kHistory},
+        {"sp500.txt", kHistory}},
        {},
        "Option 'ix35.txt' inconnue!\n" + kHelp,
        kShellHint,

@@ -27,7 +27,7 @@ struct Converted {
   std::string diagnostics;
 };
 
-Converted convert(MemorySource source, const RunOptions& options,
+Converted convert(MemorySource source, const ConversionOptions& options,
                   QuoteDate date = {2010, 6, 11},
                   std::size_t output_capacity = std::string::npos,
                   std::size_t block_size = 65536) {
@@ -45,16 +45,16 @@ Converted convert(MemorySource source, const RunOptions& options,
   return {outcome, output.data, diagnostics.data};
 }
 
-RunOptions daily() { return RunOptions{}; }
-RunOptions history() {
-  RunOptions options;
+ConversionOptions daily() { return ConversionOptions{}; }
+ConversionOptions history() {
+  ConversionOptions options;
   options.history_layout = true;
   return options;
 }
 
 struct Case {
   const char* name;
-  RunOptions options;
+  ConversionOptions options;
   std::string input;
   std::string records;  // after the header
   std::string diagnostics;
@@ -78,9 +78,9 @@ void run_cases(const Case* begin, const Case* end) {
 }
 
 TEST(ConvertDaily, RecordsAndDiagnostics) {
-  RunOptions x = daily();
+  ConversionOptions x = daily();
   x.x_prefix = true;
-  RunOptions no_period = daily();
+  ConversionOptions no_period = daily();
   no_period.with_period = false;
   const Case cases[] = {
       {"an empty file is the header alone", daily(), "", "", ""},
@@ -186,11 +186,12 @@ TEST(ConvertDaily, BlockEdgesOfTheReader) {
     block_lines += line;
     block_records += record;
   }
-  const std::string last =
-      "1;A;1;2;3;4;" + std::string(kBlock - block_lines.size() - 13, '7') + "\n";
+  const std::string last = "1;A;1;2;3;4;" +
+                           std::string(kBlock - block_lines.size() - 13, '7') +
+                           "\n";
   block_lines += last;
-  block_records += "1,D,100611,0,1,2,3,4," + last.substr(12, last.size() - 13) +
-                   ",0\r\n";
+  block_records +=
+      "1,D,100611,0,1,2,3,4," + last.substr(12, last.size() - 13) + ",0\r\n";
   ASSERT_EQ(block_lines.size(), kBlock);
   struct BlockCase {
     const char* name;
@@ -211,9 +212,9 @@ TEST(ConvertDaily, BlockEdgesOfTheReader) {
     SCOPED_TRACE(c.name);
     for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}}) {
       SCOPED_TRACE(chunk);
-      const Converted result = convert(MemorySource{c.input, chunk}, daily(),
-                                       {2010, 6, 11}, std::string::npos,
-                                       c.block_size);
+      const Converted result =
+          convert(MemorySource{c.input, chunk}, daily(), {2010, 6, 11},
+                  std::string::npos, c.block_size);
       EXPECT_EQ(result.outcome, FileOutcome::Continue);
       EXPECT_EQ(result.output, kHeader + c.records);
       EXPECT_EQ(result.diagnostics, "");
@@ -244,7 +245,7 @@ TEST(ConvertDaily, LongLinesComeIn499CharacterPieces) {
 }
 
 TEST(ConvertHistory, TickerFromRgaAndDatesByPosition) {
-  RunOptions x = history();
+  ConversionOptions x = history();
   x.x_prefix = true;
   const Case cases[] = {
       {"ticker after RGA=, trailing ';' trimmed, with x", x,
@@ -320,12 +321,9 @@ TEST(ConvertQuoteFile, ReportsReadAndWriteFailures) {
 
 TEST(ConvertDaily, FileDateWrittenAtLeastTwoDigitsEach) {
   const std::pair<QuoteDate, const char*> cases[] = {
-      {{2010, 6, 11}, "100611"},
-      {{1999, 12, 31}, "991231"},
-      {{2000, 1, 3}, "000103"},
-      {{0, 0, 0}, "-19000000"},
-      {{2100, 100, -5}, "100100-5"},
-      {{INT32_MIN, 1, 1}, "-21474855480101"},
+      {{2010, 6, 11}, "100611"},     {{1999, 12, 31}, "991231"},
+      {{2000, 1, 3}, "000103"},      {{0, 0, 0}, "-19000000"},
+      {{2100, 100, -5}, "100100-5"}, {{INT32_MIN, 1, 1}, "-21474855480101"},
   };
   for (const auto& [date, field] : cases) {
     SCOPED_TRACE(field);
@@ -333,67 +331,6 @@ TEST(ConvertDaily, FileDateWrittenAtLeastTwoDigitsEach) {
         convert(MemorySource{"1;A;1;2;3;4;5\n"}, daily(), date);
     EXPECT_EQ(result.output,
               std::string(kHeader) + "1,D," + field + ",0,1,2,3,4,5,0\r\n");
-  }
-}
-
-TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
-  const std::string wide(63, 'w');
-  const std::pair<std::string, int> cases[] = {
-      {"a;;b;c", 3},
-      {";\ta\t;b", 2},
-      {"", 0},
-      {";;\t", 0},
-      {"a b,c", 1},
-      {"a;b;", 2},
-      // Fields and separator runs across the 64-byte blocks of the fast
-      // split: a field that ends, starts or goes on at a block's edge.
-      {";" + wide, 1},  // 64 bytes, the field running to the last
-      {std::string(64, 'w'), 1},
-      {wide, 1},
-      {std::string(62, 'w') + ";", 1},
-      {wide + ";", 1},
-      {wide + ";b", 2},
-      {wide + "w;b", 2},
-      {wide + "ww;b", 2},
-      {";" + wide + ";;" + wide + wide + ";c", 3},
-      {wide + ";\t;\t;;" + wide + wide + wide + "\t", 2},
-      {std::string(200, ';') + "a", 1},
-      {"a;b;c;d;e;f;g;h;i;j", 10},
-  };
-  for (const auto& [line, count] : cases) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(count_fields(line), count);
-    std::array<std::string_view, 8> plain;
-    EXPECT_EQ(split_fields(line, plain), count);
-    // The bytes after the line are read and must count for nothing.
-    for (const char after : {'x', ';'}) {
-      const std::string padded = line + std::string(kFieldReadAhead, after);
-      const std::string_view in_buffer(padded.data(), line.size());
-      std::array<std::string_view, 8> fast;
-      EXPECT_EQ(split_fields_read_ahead(in_buffer, fast), count);
-      for (std::size_t i = 0; i < fast.size(); ++i) {
-        EXPECT_EQ(fast[i], plain[i]);
-        if (!plain[i].empty()) {
-          EXPECT_EQ(fast[i].data() - padded.data(),
-                    plain[i].data() - line.data());
-        }
-      }
-    }
-  }
-}
-
-TEST(TrimLineEnd, RemovesLineEndsSpacesTabsAndSemicolons) {
-  std::string_view line = "a b;\t \r\n;";
-  trim_line_end(line);
-  EXPECT_EQ(line, "a b");
-  std::string_view blank = " ;\t\r\n";
-  trim_line_end(blank);
-  EXPECT_EQ(blank, "");
-  // Only codes below 64 can be trimmed: the bit test must stop there.
-  for (const char* kept : {"a@", "a;@", "a\x80", "a\xFF", "a`", "a\x7F"}) {
-    std::string_view text = kept;
-    trim_line_end(text);
-    EXPECT_EQ(text, kept);
   }
 }
 

@@ -66,17 +66,23 @@ TEST(Utf16Source, UnicodeTextReadsAsCodePage1252) {
        "?????"},
       {"a pair of surrogates is one character", mark + utf16(u"a\U0001F600b"),
        "a?b"},
-      {"lone surrogates", mark + utf16(u"\xDC00" u"a\xD800" u"b\xD800"),
+      {"lone surrogates",
+       mark + utf16(u"\xDC00"
+                    u"a\xD800"
+                    u"b\xD800"),
        "?a?b?"},
       {"an odd final byte ends the input", mark + utf16(u"ab") + "c", "ab"},
-      {"NUL and Ctrl-Z stay for the reader", mark + utf16(u"a\0b\x1A" u"c"s),
+      {"NUL and Ctrl-Z stay for the reader",
+       mark + utf16(u"a\0b\x1A"
+                    u"c"s),
        std::string("a\0b\x1A"
                    "c",
                    5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, c.file.size() + 1}) {
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{3}, c.file.size() + 1}) {
       SCOPED_TRACE(chunk);
       EXPECT_EQ(read_all(c.file, chunk, 4096), c.text);
       EXPECT_EQ(read_all(c.file, chunk, 2), c.text);

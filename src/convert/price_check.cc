@@ -1,8 +1,10 @@
 #include "convert/price_check.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
 #include <emmintrin.h>
 #endif
+
+#include "convert/read_ahead.h"
 
 bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
                        std::int16_t decimals) {
@@ -52,10 +54,12 @@ bool is_valid_price(std::string_view field_text) {
   return fraction_digits <= 3;
 }
 
-bool is_valid_price_read_ahead(std::string_view field_text) {
-#if defined(__SSE2__)
+bool is_valid_price_read_ahead(std::string_view field_text,
+                               [[maybe_unused]] const char* readable_end) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
   if (size > 16) return is_valid_price(field_text);
+  check_read_ahead(field_text, kPriceReadAhead - size, readable_end);
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
   const unsigned inside = (1u << size) - 1;

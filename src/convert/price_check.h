@@ -1,6 +1,7 @@
 #ifndef COTCONV_CONVERT_PRICE_CHECK_H
 #define COTCONV_CONVERT_PRICE_CHECK_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,9 +18,10 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
 // digits after it.
 bool is_valid_price(std::string_view field_text);
 
-// is_valid_price, sixteen bytes at a time, for a field followed by at least
-// kPriceReadAhead readable bytes (the line reader keeps them after its data).
+// is_valid_price, sixteen bytes at a time, which reads up to
+// kPriceReadAhead bytes past the field: they must lie before `readable_end`.
 inline constexpr std::size_t kPriceReadAhead = 16;
-bool is_valid_price_read_ahead(std::string_view field_text);
+bool is_valid_price_read_ahead(std::string_view field_text,
+                               const char* readable_end);
 
 #endif

@@ -44,8 +44,8 @@ bool open_input_file(const std::string& path, FileHandle& file) {
 bool create_output_file(const std::string& name, FileHandle& file) {
   return store_handle(
       CreateFileA(name.c_str(), GENERIC_WRITE,
-                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_NORMAL, nullptr),
       file);
 }
 
@@ -82,10 +82,9 @@ bool existing_file_identity(const std::string& path, FileIdentity& identity) {
   if (!query_identity(path, information) ||
       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return false;
-  identity = FileIdentity{
-      information.dwVolumeSerialNumber,
-      std::uint64_t{information.nFileIndexHigh} << 32 |
-          information.nFileIndexLow};
+  identity = FileIdentity{information.dwVolumeSerialNumber,
+                          std::uint64_t{information.nFileIndexHigh} << 32 |
+                              information.nFileIndexLow};
   return true;
 }
 

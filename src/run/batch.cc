@@ -68,8 +68,7 @@ bool skips_for_a_clash(const std::string& output_name,
   }
   if (was_written_by_this_run(output_name, work)) {
     print_out({"Fichier '", input_path, "' ignore : le fichier de sortie '",
-               output_name,
-               "' a deja ete ecrit pour un autre fichier.\n"});
+               output_name, "' a deja ete ecrit pour un autre fichier.\n"});
     return true;
   }
   return false;

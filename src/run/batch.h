@@ -1,7 +1,7 @@
 #ifndef COTCONV_RUN_BATCH_H
 #define COTCONV_RUN_BATCH_H
 
-#include "convert/quote_file.h"
+#include "run/command_line.h"
 
 // How a batch ended.
 enum class BatchEnd {

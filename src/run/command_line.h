@@ -6,6 +6,11 @@
 
 #include "convert/quote_file.h"
 
+// The parsed command line: the mask, and the options the conversion reads.
+struct RunOptions : ConversionOptions {
+  std::string_view file_mask;
+};
+
 enum class CommandAction {
   Convert,        // run the batch with `options`
   NoArgument,     // show the help text

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "convert/quote_file.h"
+#include "convert/byte_stream.h"
 
 // Prints the pieces, one after the other, on standard output.
 void print_out(std::initializer_list<std::string_view> pieces);

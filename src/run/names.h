@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/quote_file.h"
+#include "convert/quote_date.h"
 
 // The leading piece of `mask` up to and including its last directory
 // separator; empty when it has none.

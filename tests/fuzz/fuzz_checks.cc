@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "convert/code_check.h"
+#include "convert/fields.h"
 #include "convert/leading_number.h"
 #include "convert/price_check.h"
-#include "convert/quote_file.h"
 #include "platform/platform.h"
 #include "run/names.h"
 
@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::string(reinterpret_cast<const char*>(data),
                   std::min<std::size_t>(size, kPriceReadAhead)) +
       std::string(kPriceReadAhead, '.');
-  if (is_valid_price_read_ahead(std::string_view(padded).substr(0, size)) !=
+  if (is_valid_price_read_ahead(std::string_view(padded).substr(0, size),
+                                padded.data() + padded.size()) !=
       is_valid_price(text))
     std::abort();
 
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::array<std::string_view, 8> fast;
   if (split_fields(text, plain) !=
       split_fields_read_ahead(std::string_view(line_padded).substr(0, size),
-                              fast))
+                              fast, line_padded.data() + line_padded.size()))
     std::abort();
   for (std::size_t i = 0; i < plain.size(); ++i)
     if (plain[i] != fast[i] ||

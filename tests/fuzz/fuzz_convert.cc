@@ -16,31 +16,13 @@
 #include <vector>
 
 #include "convert/code_check.h"
+#include "convert/fields.h"
 #include "convert/leading_number.h"
 #include "convert/price_check.h"
 #include "convert/quote_file.h"
+#include "memory_stream.h"
 
 namespace {
-
-struct MemorySource {
-  std::string_view data;
-  std::size_t chunk;
-  std::size_t position = 0;
-};
-
-std::ptrdiff_t read_memory(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<MemorySource*>(context);
-  const std::size_t count =
-      std::min({size, source.chunk, source.data.size() - source.position});
-  std::memcpy(buffer, source.data.data() + source.position, count);
-  source.position += count;
-  return static_cast<std::ptrdiff_t>(count);
-}
-
-bool write_memory(void* context, const char* data, std::size_t size) {
-  static_cast<std::string*>(context)->append(data, size);
-  return true;
-}
 
 struct Converted {
   FileOutcome outcome;
@@ -48,19 +30,21 @@ struct Converted {
   std::string diagnostics;
 };
 
-Converted convert(std::string_view input, const RunOptions& options,
+Converted convert(std::string_view input, const ConversionOptions& options,
                   std::size_t chunk) {
-  MemorySource source{input, chunk};
+  MemorySource source{std::string(input), chunk};
   LineReader reader = make_line_reader(4096);
-  start_reading(reader, ByteSource{&source, read_memory});
-  Converted result;
+  start_reading(reader, memory_source(source));
+  MemorySink output;
+  MemorySink diagnostics;
   OutputBuffer out = make_output_buffer(1024);
-  start_output(out, ByteSink{&result.output, write_memory});
+  start_output(out, memory_sink(output));
   OutputBuffer err = make_output_buffer(1024);
-  start_output(err, ByteSink{&result.diagnostics, write_memory});
-  result.outcome = convert_quote_file(reader, out, err, options, {2010, 6, 11});
+  start_output(err, memory_sink(diagnostics));
+  const FileOutcome outcome =
+      convert_quote_file(reader, out, err, options, {2010, 6, 11});
   flush(err);
-  return result;
+  return {outcome, output.data, diagnostics.data};
 }
 
 // The input as text: a leading byte-order mark dropped, the first 0x1A
@@ -132,7 +116,8 @@ std::string date_field(long long year, long long month, long long day) {
          two_digits_at_least(month) + two_digits_at_least(day);
 }
 
-Converted reference_convert(std::string_view input, const RunOptions& options,
+Converted reference_convert(std::string_view input,
+                            const ConversionOptions& options,
                             std::string_view header) {
   Converted result{FileOutcome::Continue, std::string(header), ""};
   const std::vector<std::string> lines = lines_of(text_of(input));
@@ -208,22 +193,22 @@ const std::string kHeaderNoPeriod =
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size == 0) return 0;
-  RunOptions options;
+  ConversionOptions options;
   options.history_layout = (data[0] & 1) != 0;
   const std::size_t chunk = 1 + (data[0] >> 1) % 64;  // block boundaries vary
   const std::string_view input(reinterpret_cast<const char*>(data) + 1,
                                size - 1);
 
-  const Converted plain = convert(input, options, chunk);
-  if (plain.outcome != FileOutcome::Continue &&
-      plain.outcome != FileOutcome::StopRun)
+  const Converted converted = convert(input, options, chunk);
+  if (converted.outcome != FileOutcome::Continue &&
+      converted.outcome != FileOutcome::StopRun)
     std::abort();
-  const auto records = records_of(plain.output, kHeader);
+  const auto records = records_of(converted.output, kHeader);
 
   // Every line read is written or reported; the RGA= line counts apart.
   const auto lines = static_cast<long>(lines_of(text_of(input)).size());
-  const long messages = count_messages(plain.diagnostics);
-  if (plain.outcome == FileOutcome::StopRun) {
+  const long messages = count_messages(converted.diagnostics);
+  if (converted.outcome == FileOutcome::StopRun) {
     if (!options.history_layout || !records.empty() || messages != 1)
       std::abort();
   } else {
@@ -233,16 +218,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   const Converted expected = reference_convert(input, options, kHeader);
-  if (plain.output != expected.output ||
-      plain.diagnostics != expected.diagnostics ||
-      plain.outcome != expected.outcome)
+  if (converted.output != expected.output ||
+      converted.diagnostics != expected.diagnostics ||
+      converted.outcome != expected.outcome)
     std::abort();
 
   // Option x: one X in front of each record, nothing else.
-  RunOptions with_x = options;
+  ConversionOptions with_x = options;
   with_x.x_prefix = true;
   const Converted x = convert(input, with_x, 4096);
-  if (x.diagnostics != plain.diagnostics || x.outcome != plain.outcome)
+  if (x.diagnostics != converted.diagnostics || x.outcome != converted.outcome)
     std::abort();
   const auto x_records = records_of(x.output, kHeader);
   if (x_records.size() != records.size()) std::abort();
@@ -252,10 +237,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::abort();
 
   // Option p: the header, and one "D," less in each record.
-  RunOptions without_period = options;
+  ConversionOptions without_period = options;
   without_period.with_period = false;
   const Converted p = convert(input, without_period, 4096);
-  if (p.diagnostics != plain.diagnostics || p.outcome != plain.outcome)
+  if (p.diagnostics != converted.diagnostics || p.outcome != converted.outcome)
     std::abort();
   const auto p_records = records_of(p.output, kHeaderNoPeriod);
   if (p_records.size() != records.size()) std::abort();

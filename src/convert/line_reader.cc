@@ -1,0 +1,116 @@
+#include "convert/line_reader.h"
+
+#include "convert/code_check.h"
+#include "convert/fields.h"
+#include "convert/price_check.h"
+#include "convert/prn_record.h"
+
+namespace {
+
+// Every read past a text's end fits in the slack.
+static_assert(kFieldReadAhead <= kReadAhead);
+static_assert(kPriceReadAhead <= kReadAhead);
+static_assert(kTickerReadAhead <= kReadAhead);
+static_assert(kValuesReadAhead <= kReadAhead);
+static_assert(kLineFeedReadAhead <= kReadAhead);
+
+constexpr char kCtrlZ = 0x1A;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t capacity(const LineReader& reader) {
+  return reader.buffer.size() - kReadAhead;
+}
+
+// Reads the start of the input, at least three bytes of it unless it is
+// shorter, and drops a UTF-8 byte-order mark found there: spreadsheets save
+// one, and it would otherwise stick to the first code.
+std::ptrdiff_t read_first_block(LineReader& reader, char* data) {
+  reader.at_start = false;
+  std::size_t total = 0;
+  bool ended = false;
+  while (total < kByteOrderMark.size() && !ended) {
+    const std::ptrdiff_t count = reader.source.read(
+        reader.source.context, data + total, capacity(reader) - total);
+    if (count < 0) return count;
+    ended = count == 0;
+    total += static_cast<std::size_t>(count);
+  }
+  if (std::string_view(data, total).starts_with(kByteOrderMark)) {
+    total -= kByteOrderMark.size();
+    std::memmove(data, data + kByteOrderMark.size(), total);
+    // A count of 0 would read as the end of the input.
+    if (total == 0 && !ended)
+      return reader.source.read(reader.source.context, data, capacity(reader));
+  }
+  return static_cast<std::ptrdiff_t>(total);
+}
+
+// The first NUL byte of the buffer's [from, end), or kNoNul.
+std::size_t find_nul(const LineReader& reader, std::size_t from) {
+  const char* data = reader.buffer.data();
+  const void* nul = std::memchr(data + from, '\0', reader.end - from);
+  return nul == nullptr
+             ? kNoNul
+             : static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+}
+
+// Moves the bytes not yet handed out to the front and reads one more block.
+void fill(LineReader& reader) {
+  char* data = reader.buffer.data();
+  std::memmove(data, data + reader.begin, reader.end - reader.begin);
+  reader.end -= reader.begin;
+  if (reader.first_nul != kNoNul) reader.first_nul -= reader.begin;
+  reader.begin = 0;
+  const std::ptrdiff_t count =
+      reader.at_start
+          ? read_first_block(reader, data)
+          : reader.source.read(reader.source.context, data + reader.end,
+                               capacity(reader) - reader.end);
+  if (count <= 0) {
+    reader.failed = count < 0;
+    reader.at_end = true;
+    return;
+  }
+  const std::size_t block_start = reader.end;
+  reader.end += static_cast<std::size_t>(count);
+  if (const void* ctrl_z =
+          std::memchr(data + block_start, kCtrlZ, reader.end - block_start)) {
+    reader.end =
+        static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
+    reader.at_end = true;
+  }
+  if (reader.first_nul == kNoNul)
+    reader.first_nul = find_nul(reader, block_start);
+}
+
+}  // namespace
+
+LineReader make_line_reader(std::size_t block_size) {
+  LineReader reader{};
+  // Room for a whole piece left over, and a new block.
+  reader.buffer.resize(std::max(block_size, 4 * kMaxPieceLength) + kReadAhead);
+  return reader;
+}
+
+void start_reading(LineReader& reader, ByteSource source) {
+  reader.source = source;
+  reader.begin = reader.end = 0;
+  reader.at_end = reader.failed = false;
+  reader.at_start = true;
+  reader.first_nul = kNoNul;
+}
+
+void cut_at_nul(LineReader& reader, std::string_view& piece) {
+  const char* const data = reader.buffer.data();
+  piece = piece.substr(
+      0, static_cast<std::size_t>(data + reader.first_nul - piece.data()));
+  reader.first_nul = find_nul(reader, reader.begin);
+}
+
+bool refill_and_take_piece(LineReader& reader, std::string_view& piece) {
+  while (!reader.at_end) {
+    fill(reader);
+    if (take_buffered_piece(reader, piece)) return true;
+  }
+  return false;
+}

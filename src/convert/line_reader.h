@@ -1,0 +1,134 @@
+#ifndef COTCONV_CONVERT_LINE_READER_H
+#define COTCONV_CONVERT_LINE_READER_H
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
+#include "convert/byte_stream.h"
+
+// Longest line piece the reader hands out: a longer physical line comes as
+// several pieces, each converted and counted as a line of its own.
+inline constexpr std::size_t kMaxPieceLength = 499;
+
+// The reader's slack. The fast checks and copies of a line's fields read
+// whole blocks of bytes, past the end of the text they are given: the field
+// split, the price check, and the copies of the ticker and of the values.
+// So that none of these reads needs a bounds check, the reader keeps
+// kReadAhead readable bytes after the data of its buffer, and every function
+// that reads ahead names how far in a constant that line_reader.cc holds to
+// at most kReadAhead, and checks in builds with assertions that the bytes it
+// reads lie in the buffer (check_read_ahead).
+inline constexpr std::size_t kReadAhead = 64;
+
+// The line-feed search reads sixteen bytes at a time.
+inline constexpr std::size_t kLineFeedReadAhead = 16;
+
+inline constexpr std::size_t kNoNul = SIZE_MAX;
+
+// Reads an input as a text stream: a UTF-8 byte-order mark as its first bytes
+// is skipped, CR LF reads as LF, a lone CR stays, the first 0x1A ends the
+// input, and a NUL byte ends the text of its line. Holds one block buffer; no
+// allocation per line.
+struct LineReader {
+  ByteSource source;
+  std::vector<char> buffer;  // its last kReadAhead bytes are the slack
+  std::size_t begin = 0;     // first byte not yet handed out
+  std::size_t end = 0;       // end of the bytes read
+  bool at_start = true;      // nothing read yet: a byte-order mark may follow
+  bool at_end = false;       // the source is exhausted or a 0x1A was met
+  bool failed = false;       // the source reported a read error
+  // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
+  // bytes are too rare to look for in every line.
+  std::size_t first_nul = kNoNul;
+};
+
+// A reader with a block buffer of `block_size` bytes (at least four pieces),
+// reusable from one input to the next.
+LineReader make_line_reader(std::size_t block_size = 65536);
+
+// Makes the reader read `source` from its start.
+void start_reading(LineReader& reader, ByteSource source);
+
+// The end of the bytes that stay readable after any piece.
+inline const char* readable_end(const LineReader& reader) {
+  return reader.buffer.data() + reader.buffer.size();
+}
+
+// The first line feed of the `size` bytes at `at`, or null. Sixteen bytes
+// at a time, which may read up to kLineFeedReadAhead bytes past them.
+inline const char* find_line_feed(const char* at, std::size_t size) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const __m128i line_feeds = _mm_set1_epi8('\n');
+  for (std::size_t offset = 0; offset < size; offset += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+    if (found != 0) {
+      const std::size_t position =
+          offset + static_cast<std::size_t>(std::countr_zero(found));
+      return position < size ? at + position : nullptr;
+    }
+  }
+  return nullptr;
+#else
+  return static_cast<const char*>(std::memchr(at, '\n', size));
+#endif
+}
+
+// Cuts `piece`, which ends at the reader's `begin`, at its first NUL byte,
+// and finds the next NUL byte. Rare: kept out of line.
+void cut_at_nul(LineReader& reader, std::string_view& piece);
+
+// Takes the next piece from the bytes already read; false when they do not
+// make a piece yet. The bytes stay as read: a CR LF pair counts as one
+// character, the line feed, towards the piece's length, and its CR is left
+// for the trim.
+inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
+  const char* start = reader.buffer.data() + reader.begin;
+  const std::size_t available = reader.end - reader.begin;
+  // One byte more than a piece holds: the CR of a CR LF that ends it.
+  const std::size_t window = std::min(available, kMaxPieceLength + 1);
+  std::size_t length = 0;
+  if (const char* lf = find_line_feed(start, window)) {
+    length = static_cast<std::size_t>(lf - start);
+    const bool crlf = length > 0 && start[length - 1] == '\r';
+    length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
+                                                       : kMaxPieceLength;
+  } else if (available > kMaxPieceLength) {
+    length = kMaxPieceLength;
+  } else if (reader.at_end) {
+    length = reader.failed ? 0 : available;
+  }
+  if (length == 0) return false;
+  piece = std::string_view(start, length);
+  reader.begin += length;
+  if (reader.first_nul < reader.begin) cut_at_nul(reader, piece);
+  return true;
+}
+
+// Refills the buffer and takes the next piece; false at the end of the input
+// or on a read error (`failed` then tells which).
+bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
+
+// Stores the next piece of at most kMaxPieceLength characters, through its
+// line feed when that fits, up to a NUL byte when it holds one, and returns
+// true; false at the end of the input or on a read error (`failed` then
+// tells which). A piece that ends with CR LF keeps its CR, which counts for
+// nothing: trim_line_end removes it. The piece stays valid until the next
+// call, with kReadAhead readable bytes after it.
+inline bool read_piece(LineReader& reader, std::string_view& piece) {
+  return take_buffered_piece(reader, piece) ||
+         refill_and_take_piece(reader, piece);
+}
+
+#endif

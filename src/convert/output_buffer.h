@@ -1,0 +1,67 @@
+#ifndef COTCONV_CONVERT_OUTPUT_BUFFER_H
+#define COTCONV_CONVERT_OUTPUT_BUFFER_H
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "convert/byte_stream.h"
+
+// Output bytes gathered into one block and handed to the sink in large
+// writes; the first failed write is remembered and later ones skipped.
+struct OutputBuffer {
+  ByteSink sink;
+  std::vector<char> data;
+  std::size_t used = 0;
+  bool failed = false;
+};
+
+// A buffer of `capacity` bytes, reusable from one output to the next.
+OutputBuffer make_output_buffer(std::size_t capacity = 262144);
+
+// Makes the buffer, emptied, write to `sink`.
+void start_output(OutputBuffer& out, ByteSink sink);
+
+// Hands what is gathered to the sink. False when this or any earlier write
+// failed.
+bool flush(OutputBuffer& out);
+
+// Makes room for `size` more bytes, flushing or growing the block; rare.
+void make_room(OutputBuffer& out, std::size_t size);
+
+// Room for `size` more bytes at the end of the gathered output, to be
+// written from the pointer returned and then committed.
+inline char* reserve(OutputBuffer& out, std::size_t size) {
+  if (out.data.size() - out.used < size) make_room(out, size);
+  return out.data.data() + out.used;
+}
+
+// Keeps the bytes written from reserve()'s pointer up to `end`.
+inline void commit(OutputBuffer& out, char* end) {
+  out.used = static_cast<std::size_t>(end - out.data.data());
+}
+
+// Copies `text` to `at` and returns the end. Short texts, nearly all of
+// them, are copied as two overlapping words rather than by a call.
+inline char* put(char* at, std::string_view text) {
+  const char* const from = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(at, from, 8);
+    std::memcpy(at + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + size - 4, from + size - 4, 4);
+  } else {
+    std::memcpy(at, from, size);
+  }
+  return at + size;
+}
+
+// Appends `text`, flushing first when the block is full.
+inline void append(OutputBuffer& out, std::string_view text) {
+  commit(out, put(reserve(out, text.size()), text));
+}
+
+#endif

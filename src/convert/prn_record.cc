@@ -1,0 +1,185 @@
+#include "convert/prn_record.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
+#include "convert/code_check.h"
+#include "convert/leading_number.h"
+#include "convert/read_ahead.h"
+
+namespace {
+
+constexpr std::string_view kHeaderWithPeriod =
+    "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+    "<O/I>\r\n";
+constexpr std::string_view kHeaderWithoutPeriod =
+    "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,<O/I>"
+    "\r\n";
+
+// A number written at least two characters wide, as "%02ld" would.
+char* put_two_digits_at_least(char* at, std::int64_t value) {
+  if (value >= 0 && value <= 99) {  // nearly every date piece
+    *at++ = static_cast<char>('0' + value / 10);
+    *at++ = static_cast<char>('0' + value % 10);
+    return at;
+  }
+  return std::to_chars(at, at + 24, value).ptr;
+}
+
+std::int64_t reduced_year(std::int32_t year) {
+  return year >= 2000 ? std::int64_t{year} - 2000 : std::int64_t{year} - 1900;
+}
+
+// The columns around the DTYYMMDD field's text.
+DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
+  DateColumns columns;
+  char* at = columns.text.data();
+  if (with_period) at = put(at, "D,");
+  at = put(at, date_field);
+  at = put(at, ",0,");
+  columns.size = static_cast<std::size_t>(at - columns.text.data());
+  return columns;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Writes the columns of a history line's date. The usual text, dd/mm/yyyy
+// with a year from 1900 to 2099, gives them by copying its digits, as
+// reading and writing the numbers would; straight into the output, since
+// bytes just stored elsewhere would be slow to load back.
+char* put_history_date_columns(char* at, std::string_view field,
+                               bool with_period) {
+  const bool usual = field.size() == 10 && is_digit(field[0]) &&
+                     is_digit(field[1]) && is_digit(field[3]) &&
+                     is_digit(field[4]) && is_digit(field[8]) &&
+                     is_digit(field[9]) &&
+                     ((field[6] == '1' && field[7] == '9') ||
+                      (field[6] == '2' && field[7] == '0'));
+  if (!usual)
+    return put(
+        at, date_columns(date_from_history_field(field), with_period).view());
+  if (with_period) at = put(at, "D,");
+  at[0] = field[8];
+  at[1] = field[9];
+  at[2] = field[3];
+  at[3] = field[4];
+  at[4] = field[0];
+  at[5] = field[1];
+  return put(at + 6, ",0,");
+}
+
+// The most a record's date columns take.
+constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
+
+// What a record holds besides its texts: the 'X', the comma after the
+// ticker, and ",0\r\n" after the volume.
+constexpr std::size_t kRecordPunctuation = 6;
+
+// The bytes from the first price's start to the volume's end.
+std::size_t values_span(const RecordValues& values) {
+  return static_cast<std::size_t>(values.volume.data() + values.volume.size() -
+                                  values.prices[0].data());
+}
+
+// Copies kValuesReadAhead bytes in four moves: left to itself, the compiler
+// makes a string instruction of it, slow to start.
+void copy_values_block(char* to, const char* from) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  for (std::size_t i = 0; i < kValuesReadAhead; i += 16)
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to + i),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+  std::memcpy(to, from, kValuesReadAhead);
+#endif
+}
+
+// Reserves room for a record whose date columns come next, and writes its
+// ticker. Each piece's room is what its copy writes: the ticker's and the
+// values' copies may write a whole block of read-ahead bytes.
+char* start_record(OutputBuffer& out, const RecordTicker& ticker,
+                   const RecordValues& values) {
+  char* at =
+      reserve(out, ticker.text.size() + kTickerReadAhead + kMaxDateColumns +
+                       std::max(values_span(values), kValuesReadAhead) +
+                       kRecordPunctuation);
+  if (ticker.x_prefix) *at++ = 'X';
+  // Codes and numbers alternate from line to line: copying them alike keeps
+  // the branch on their length out.
+  if (ticker.text.size() <= kTickerReadAhead) {
+    check_read_ahead(ticker.text, kTickerReadAhead - ticker.text.size(),
+                     ticker.readable_end);
+    std::memcpy(at, ticker.text.data(), kTickerReadAhead);
+    at += ticker.text.size();
+  } else {
+    at = put(at, ticker.text);
+  }
+  *at++ = ',';
+  return at;
+}
+
+// Writes the record's prices, volume and end.
+char* put_values(char* at, const RecordValues& values) {
+  const char* const first = values.prices[0].data();
+  const std::size_t size = values_span(values);
+  // The prices and the volume are usually one separator apart in the line:
+  // copied in one piece, each separator then becomes a comma.
+  std::size_t fields_size = values.volume.size() + values.prices.size();
+  for (std::string_view price : values.prices) fields_size += price.size();
+  if (fields_size == size) {
+    if (size <= kValuesReadAhead) {
+      check_read_ahead(std::string_view(first, size), kValuesReadAhead - size,
+                       values.readable_end);
+      copy_values_block(at, first);
+    } else {
+      std::memcpy(at, first, size);
+    }
+    for (std::string_view price : values.prices)
+      at[price.data() + price.size() - first] = ',';
+    at += size;
+  } else {
+    for (std::string_view price : values.prices) {
+      at = put(at, price);
+      *at++ = ',';
+    }
+    at = put(at, values.volume);
+  }
+  return put(at, ",0\r\n");
+}
+
+}  // namespace
+
+std::string_view prn_header(bool with_period) {
+  return with_period ? kHeaderWithPeriod : kHeaderWithoutPeriod;
+}
+
+DateColumns date_columns(QuoteDate date, bool with_period) {
+  char field[48];
+  char* at = put_two_digits_at_least(field, reduced_year(date.year));
+  at = put_two_digits_at_least(at, date.month);
+  at = put_two_digits_at_least(at, date.day);
+  return framed_date_columns(
+      std::string_view(field, static_cast<std::size_t>(at - field)),
+      with_period);
+}
+
+QuoteDate date_from_history_field(std::string_view field) {
+  return QuoteDate{leading_number(text_piece(field, 6)),
+                   leading_number(text_piece(field, 3, 2)),
+                   leading_number(text_piece(field, 0, 2))};
+}
+
+void write_record(OutputBuffer& out, const RecordTicker& ticker,
+                  const RecordDate& date, const RecordValues& values) {
+  char* at = start_record(out, ticker, values);
+  at = date.file_columns != nullptr
+           ? put(at, date.file_columns->view())
+           : put_history_date_columns(at, date.history_field, date.with_period);
+  commit(out, put_values(at, values));
+}

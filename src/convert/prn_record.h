@@ -1,0 +1,68 @@
+#ifndef COTCONV_CONVERT_PRN_RECORD_H
+#define COTCONV_CONVERT_PRN_RECORD_H
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "convert/output_buffer.h"
+#include "convert/quote_date.h"
+
+// The PRN quote format: a header line, then one record per quotation, each
+// ended by CR LF:
+//   TICKER,PER,DTYYMMDD,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME,O/I
+// with PER "D" (left out with the period), DTYYMMDD the year less 2000 (less
+// 1900 before 2000), the month and the day, each at least two digits wide,
+// TIME and O/I 0, and the prices and the volume as the input wrote them.
+
+// The header line, with or without the period column.
+std::string_view prn_header(bool with_period);
+
+// The record's columns between the ticker and the prices, as in
+// "D,100611,0,": made once per file in the daily layout.
+struct DateColumns {
+  std::array<char, 64> text;
+  std::size_t size;
+  std::string_view view() const { return {text.data(), size}; }
+};
+
+// The date columns of `date`; never fails.
+DateColumns date_columns(QuoteDate date, bool with_period);
+
+// The date of a history line's first field, read by fixed positions: the
+// day from characters 1 and 2, the month from 4 and 5, the year from 7 on.
+QuoteDate date_from_history_field(std::string_view field);
+
+// A record's ticker: kTickerReadAhead bytes are read from its start when it
+// is no longer, and they must lie before `readable_end`.
+struct RecordTicker {
+  std::string_view text;
+  const char* readable_end;
+  bool x_prefix;  // an "X" in front
+};
+
+// The prices and the volume of a line, as one record's last columns. They
+// lie in one buffer, and kValuesReadAhead bytes are read from the first
+// price's start when the values span no more: they must lie before
+// `readable_end`.
+inline constexpr std::size_t kValuesReadAhead = 64;
+struct RecordValues {
+  std::span<const std::string_view, 4> prices;  // open, high, low, close
+  std::string_view volume;
+  const char* readable_end;
+};
+
+// A record's date columns: the file's, in the daily layout; made from the
+// line's date field, in the history layout.
+struct RecordDate {
+  const DateColumns* file_columns;  // null in the history layout
+  std::string_view history_field;
+  bool with_period;
+};
+
+// Writes one record. Never fails: the buffer remembers a failed write.
+void write_record(OutputBuffer& out, const RecordTicker& ticker,
+                  const RecordDate& date, const RecordValues& values);
+
+#endif

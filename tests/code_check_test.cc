@@ -1,0 +1,107 @@
+#include "convert/code_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
+  struct Case {
+    const char* code;
+    const char* ticker;  // null: no ticker, the line is rejected
+  };
+  const Case cases[] = {
+      {"FR0000000001", "FR0000000001"},
+      {"fr0000000001", "fr0000000001"},
+      {"XX12345678AB", "XX12345678AB"},  // shape only, no check digit
+      {"\xC9\xE9"
+       "0000000001",
+       "\xC9\xE9"
+       "0000000001"},  // letters of 1252
+      {"012005", "12005"},
+      {"12 005", "12005"},
+      {"-42", "-42"},
+      {"--5", "-5"},
+      {"+5", "5"},
+      {" -5", "5"},
+      {"FR0000000001 ", "1"},          // 13 characters: read as a number
+      {"1R0000000001", "1410065409"},  // starts with a digit: a number
+      {"2147483648", "-2147483648"},
+      {"012345678901", "-539222987"},
+      {"12.5", "125"},
+      {"-12.5", "125"},
+      {"12.0", "120"},
+      {"0.5", "5"},
+      {"12..", "12"},
+      {"-12..", "12"},
+      {"12.", "12"},
+      {"-12.", "-12"},
+      {"CAC", nullptr},
+      {"0", nullptr},
+      {"0.0", nullptr},
+      {"4294967296", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TickerDigits digits;
+    const auto ticker = ticker_from_code(c.code, digits);
+    if (c.ticker == nullptr) {
+      EXPECT_FALSE(ticker.has_value());
+    } else {
+      ASSERT_TRUE(ticker.has_value());
+      EXPECT_EQ(*ticker, c.ticker);
+    }
+  }
+}
+
+TEST(IsinShape, FollowsTheCodePage1252Letters) {
+  // Windows-1252 letters outside ASCII, and the bytes it does not count.
+  const unsigned char letters[] = {0x83, 0x8A, 0x9F, 0xAA, 0xB5, 0xBA,
+                                   0xC0, 0xD6, 0xD8, 0xF6, 0xF8, 0xFF};
+  const unsigned char others[] = {0x80, 0x98, 0xD7, 0xF7, 0xB2,
+                                  '@',  '[',  ' ',  '0'};
+  for (unsigned char c : letters) {
+    SCOPED_TRACE(static_cast<int>(c));
+    EXPECT_TRUE(
+        is_isin_shaped(std::string(2, static_cast<char>(c)) + "0000000000"));
+  }
+  for (unsigned char c : others) {
+    SCOPED_TRACE(static_cast<int>(c));
+    EXPECT_FALSE(
+        is_isin_shaped(std::string(2, static_cast<char>(c)) + "0000000000"));
+  }
+  // Superscript digits count as digits after the two letters, × does not.
+  EXPECT_TRUE(
+      is_isin_shaped("FR\xB2\xB3\xB9"
+                     "0000000"));
+  EXPECT_FALSE(
+      is_isin_shaped("FR\xD7"
+                     "000000000"));
+}
+
+TEST(IsinShape, TwoLettersThenTenLettersOrDigits) {
+  const std::pair<const char*, bool> cases[] = {
+      {"FR0000120271", true},
+      {"fr000012027z", true},
+      {"AZaz09AZaz09", true},
+      {"F10000120271", false},  // a digit among the first two
+      {"FR00001202 1", false},  // a space in the second half
+      {"FR0000@20271", false},  // the characters around the letters
+      {"FR00[0120271", false},  // and the digits, where the two halves
+      {"FR0`00120271", false},  // of the code overlap or not
+      {"FR000{120271", false},
+      {"FR0000/20271", false},
+      {"FR0000120:71", false},
+      {"FR000012027\x7F", false},
+      {"FR000012027", false},    // 11 characters
+      {"FR00001202711", false},  // 13
+  };
+  for (const auto& [code, shaped] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(is_isin_shaped(code), shaped);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "convert/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
+  const std::string wide(63, 'w');
+  const std::pair<std::string, int> cases[] = {
+      {"a;;b;c", 3},
+      {";\ta\t;b", 2},
+      {"", 0},
+      {";;\t", 0},
+      {"a b,c", 1},
+      {"a;b;", 2},
+      // Fields and separator runs across the 64-byte blocks of the fast
+      // split: a field that ends, starts or goes on at a block's edge.
+      {";" + wide, 1},  // 64 bytes, the field running to the last
+      {std::string(64, 'w'), 1},
+      {wide, 1},
+      {std::string(62, 'w') + ";", 1},
+      {wide + ";", 1},
+      {wide + ";b", 2},
+      {wide + "w;b", 2},
+      {wide + "ww;b", 2},
+      {";" + wide + ";;" + wide + wide + ";c", 3},
+      {wide + ";\t;\t;;" + wide + wide + wide + "\t", 2},
+      {std::string(200, ';') + "a", 1},
+      {"a;b;c;d;e;f;g;h;i;j", 10},
+  };
+  for (const auto& [line, count] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(count_fields(line), count);
+    std::array<std::string_view, 8> plain;
+    EXPECT_EQ(split_fields(line, plain), count);
+    // The bytes after the line are read and must count for nothing.
+    for (const char after : {'x', ';'}) {
+      const std::string padded = line + std::string(kFieldReadAhead, after);
+      const std::string_view in_buffer(padded.data(), line.size());
+      std::array<std::string_view, 8> fast;
+      EXPECT_EQ(split_fields_read_ahead(in_buffer, fast,
+                                        padded.data() + padded.size()),
+                count);
+      for (std::size_t i = 0; i < fast.size(); ++i) {
+        EXPECT_EQ(fast[i], plain[i]);
+        if (!plain[i].empty()) {
+          EXPECT_EQ(fast[i].data() - padded.data(),
+                    plain[i].data() - line.data());
+        }
+      }
+    }
+  }
+}
+
+TEST(TrimLineEnd, RemovesLineEndsSpacesTabsAndSemicolons) {
+  std::string_view line = "a b;\t \r\n;";
+  trim_line_end(line);
+  EXPECT_EQ(line, "a b");
+  std::string_view blank = " ;\t\r\n";
+  trim_line_end(blank);
+  EXPECT_EQ(blank, "");
+  // Only codes below 64 can be trimmed: the bit test must stop there.
+  for (const char* kept : {"a@", "a;@", "a\x80", "a\xFF", "a`", "a\x7F"}) {
+    std::string_view text = kept;
+    trim_line_end(text);
+    EXPECT_EQ(text, kept);
+  }
+}
+
+#ifndef NDEBUG
+// Builds with assertions hold every read past a text to the reader's slack.
+TEST(SplitFieldsDeathTest, ReadingPastTheReadableBytesIsCaught) {
+  const std::string line = "1;A;1;2;3;4;5";
+  std::array<std::string_view, 8> fields;
+  EXPECT_DEATH(split_fields_read_ahead(line, fields, line.data() + line.size()),
+               "");
+}
+#endif
+
+}  // namespace
