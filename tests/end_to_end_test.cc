@@ -220,7 +220,10 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     if (setting.output_close_fails) {
       const char* library = std::getenv("COTCONV_FAIL_CLOSE");
       if (library == nullptr) _exit(125);
-      setenv("LD_PRELOAD", library, 1);
+      if (std::getenv("COTCONV_PRELOAD_THROUGH_QEMU") != nullptr)
+        setenv("QEMU_SET_ENV", ("LD_PRELOAD="s + library).c_str(), 1);
+      else
+        setenv("LD_PRELOAD", library, 1);
       setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     }
     if (setting.file_size_limit != RLIM_INFINITY) {

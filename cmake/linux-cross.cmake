@@ -1,0 +1,19 @@
+# Cross-compiles for Linux on COTCONV_CROSS_ARCH (aarch64, s390x, ...) with
+# Debian's cross compilers, and runs the results under Debian's qemu-user.
+if(NOT COTCONV_CROSS_ARCH)
+  message(FATAL_ERROR "Set COTCONV_CROSS_ARCH to the target processor")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES COTCONV_CROSS_ARCH)
+set(triplet ${COTCONV_CROSS_ARCH}-linux-gnu)
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${COTCONV_CROSS_ARCH})
+set(CMAKE_C_COMPILER ${triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+find_program(COTCONV_QEMU qemu-${COTCONV_CROSS_ARCH} REQUIRED
+             NO_CMAKE_FIND_ROOT_PATH)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${COTCONV_QEMU} -L /usr/${triplet})
