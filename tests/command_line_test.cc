@@ -9,15 +9,36 @@
 
 namespace {
 
+struct Case {
+  std::vector<const char*> args;  // after the program's name
+  CommandAction action;
+  bool history_layout;
+  bool with_period;
+  bool x_prefix;
+  const char* bad_option;
+};
+
+void check(const Case& c, EntryTest names_entry) {
+  std::vector<const char*> argv = {"cotconv"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  std::string trace;
+  for (const char* arg : argv) trace += std::string(arg) + " ";
+  SCOPED_TRACE(trace);
+  const CommandLine command = parse_command_line(static_cast<int>(argv.size()),
+                                                 argv.data(), names_entry);
+  EXPECT_EQ(command.action, c.action);
+  if (c.action == CommandAction::UnknownOption) {
+    EXPECT_EQ(command.bad_option, c.bad_option);
+  }
+  if (c.action == CommandAction::Convert) {
+    EXPECT_EQ(command.options.file_mask, c.args[0]);
+    EXPECT_EQ(command.options.history_layout, c.history_layout);
+    EXPECT_EQ(command.options.with_period, c.with_period);
+    EXPECT_EQ(command.options.x_prefix, c.x_prefix);
+  }
+}
+
 TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
-  struct Case {
-    std::vector<const char*> args;  // after the program's name
-    CommandAction action;
-    bool history_layout;
-    bool with_period;
-    bool x_prefix;
-    const char* bad_option;
-  };
   using A = CommandAction;
   const Case cases[] = {
       {{}, A::NoArgument, false, true, false, ""},
@@ -49,72 +70,39 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
       {{"*.txt", "--help"}, A::UnknownOption, false, true, false, "--help"},
       {{"-hx"}, A::Convert, false, true, false, ""},
   };
-  for (const Case& c : cases) {
-    std::vector<const char*> argv = {"cotconv"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    std::string trace;
-    for (const char* arg : argv) trace += std::string(arg) + " ";
-    SCOPED_TRACE(trace);
-    const CommandLine command =
-        parse_command_line(static_cast<int>(argv.size()), argv.data(),
-                           [](const std::string&) { return false; });
-    EXPECT_EQ(command.action, c.action);
-    if (c.action == A::UnknownOption) {
-      EXPECT_EQ(command.bad_option, c.bad_option);
-    }
-    if (c.action == A::Convert) {
-      EXPECT_EQ(command.options.file_mask, c.args[0]);
-      EXPECT_EQ(command.options.history_layout, c.history_layout);
-      EXPECT_EQ(command.options.with_period, c.with_period);
-      EXPECT_EQ(command.options.x_prefix, c.x_prefix);
-    }
-  }
+  for (const Case& c : cases)
+    check(c, [](const std::string&) { return false; });
 }
 
 // Names that a shell made of an unquoted *.txt are no options, however
 // they begin; two characters beginning with '-' or '/' always are.
 TEST(ParseCommandLine, NamesOfExistingEntriesAreNoOptions) {
-  struct Case {
-    std::vector<const char*> args;
-    CommandAction action;
-    bool history_layout;
-    bool x_prefix;
-    const char* bad_option;
-  };
   using A = CommandAction;
   const Case cases[] = {
       {{"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
        A::UnknownOption,
        false,
+       true,
        false,
        "ix35.txt"},
       {{"*.txt", "/tmp/ix35.txt"},
        A::UnknownOption,
        false,
+       true,
        false,
        "/tmp/ix35.txt"},
-      {{"*.txt", "-ix"}, A::UnknownOption, false, false, "-ix"},
+      {{"*.txt", "-ix"}, A::UnknownOption, false, true, false, "-ix"},
       // Names that exist nowhere stay options, as ever.
-      {{"*.txt", "ix36.txt"}, A::Convert, false, true, ""},
-      {{"*.txt", "-x", "/p", "-i"}, A::Convert, true, true, ""},
+      {{"*.txt", "ix36.txt"}, A::Convert, false, true, true, ""},
+      {{"*.txt", "-x", "/p", "-i"}, A::Convert, true, false, true, ""},
   };
-  const auto names_entry = [](const std::string& argument) {
-    for (const char* name :
-         {"ix35.txt", "sp500.txt", "/tmp/ix35.txt", "-ix", "-x", "/p", "-i"})
-      if (argument == name) return true;
-    return false;
-  };
-  for (const Case& c : cases) {
-    std::vector<const char*> argv = {"cotconv"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    SCOPED_TRACE(c.args[1]);
-    const CommandLine command = parse_command_line(
-        static_cast<int>(argv.size()), argv.data(), names_entry);
-    EXPECT_EQ(command.action, c.action);
-    EXPECT_EQ(command.bad_option, c.bad_option);
-    EXPECT_EQ(command.options.history_layout, c.history_layout);
-    EXPECT_EQ(command.options.x_prefix, c.x_prefix);
-  }
+  for (const Case& c : cases)
+    check(c, [](const std::string& argument) {
+      for (const char* name :
+           {"ix35.txt", "sp500.txt", "/tmp/ix35.txt", "-ix", "-x", "/p", "-i"})
+        if (argument == name) return true;
+      return false;
+    });
 }
 
 TEST(IsOptionShaped, TwoCharactersBeginningWithDashOrSlash) {

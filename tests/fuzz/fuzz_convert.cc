@@ -47,6 +47,18 @@ Converted convert(std::string_view input, const ConversionOptions& options,
   return {outcome, output.data, diagnostics.data};
 }
 
+// The conversion with other options, whose messages and outcome must be
+// those of `converted`.
+Converted convert_alike(std::string_view input,
+                        const ConversionOptions& options,
+                        const Converted& converted) {
+  Converted other = convert(input, options, 4096);
+  if (other.diagnostics != converted.diagnostics ||
+      other.outcome != converted.outcome)
+    std::abort();
+  return other;
+}
+
 // The input as text: a leading byte-order mark dropped, the first 0x1A
 // ends it, CR LF reads as LF.
 std::string text_of(std::string_view input) {
@@ -226,9 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Option x: one X in front of each record, nothing else.
   ConversionOptions with_x = options;
   with_x.x_prefix = true;
-  const Converted x = convert(input, with_x, 4096);
-  if (x.diagnostics != converted.diagnostics || x.outcome != converted.outcome)
-    std::abort();
+  const Converted x = convert_alike(input, with_x, converted);
   const auto x_records = records_of(x.output, kHeader);
   if (x_records.size() != records.size()) std::abort();
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -239,9 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Option p: the header, and one "D," less in each record.
   ConversionOptions without_period = options;
   without_period.with_period = false;
-  const Converted p = convert(input, without_period, 4096);
-  if (p.diagnostics != converted.diagnostics || p.outcome != converted.outcome)
-    std::abort();
+  const Converted p = convert_alike(input, without_period, converted);
   const auto p_records = records_of(p.output, kHeaderNoPeriod);
   if (p_records.size() != records.size()) std::abort();
   for (std::size_t i = 0; i < records.size(); ++i) {
