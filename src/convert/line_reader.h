@@ -14,6 +14,7 @@
 #endif
 
 #include "convert/byte_stream.h"
+#include "convert/read_ahead.h"
 
 // Longest line piece the reader hands out: a longer physical line comes as
 // several pieces, each converted and counted as a line of its own.
@@ -98,6 +99,8 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   const std::size_t available = reader.end - reader.begin;
   // One byte more than a piece holds: the CR of a CR LF that ends it.
   const std::size_t window = std::min(available, kMaxPieceLength + 1);
+  check_read_ahead(std::string_view(start, window), kLineFeedReadAhead,
+                   readable_end(reader));
   std::size_t length = 0;
   if (const char* lf = find_line_feed(start, window)) {
     length = static_cast<std::size_t>(lf - start);
