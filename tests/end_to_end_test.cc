@@ -961,6 +961,17 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        "",
        0,
        Only::Windows},
+      // NUL, CON, PRN... are devices whatever the extension: the records
+      // would vanish into one.
+      {"an output name that is a device",
+       {"in\\*.txt"},
+       {{"in/nul.txt", kDay2}},
+       {},
+       progress("in\\nul.txt") + "Erreur cr\xE9"
+                                 "ation fichier 'nul.prn'.\n",
+       "",
+       1,
+       Only::Windows},
       // OLD.prn is OLD.PRN on Windows: converting would destroy the input.
       {"the output is the input under another case",
        {"*.PRN"},

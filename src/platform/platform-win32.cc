@@ -42,11 +42,17 @@ bool open_input_file(const std::string& path, FileHandle& file) {
 }
 
 bool create_output_file(const std::string& name, FileHandle& file) {
-  return store_handle(
-      CreateFileA(name.c_str(), GENERIC_WRITE,
-                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL, nullptr),
-      file);
+  const HANDLE handle = CreateFileA(
+      name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A name such as nul.prn or con.prn opens a device whatever its
+  // extension: the records would be lost while the file passed for
+  // converted.
+  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return false;
+  }
+  return store_handle(handle, file);
 }
 
 std::ptrdiff_t read_file(FileHandle file, char* buffer, std::size_t size) {
