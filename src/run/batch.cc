@@ -40,33 +40,30 @@ EntryResult discard_output(const std::string& output_name,
   return EntryResult::EndsRun;
 }
 
-bool is_same_file(const std::string& output_name,
-                  const std::string& input_path) {
-  FileIdentity output;
+bool is_input(const FileIdentity& output, const std::string& input_path) {
   FileIdentity input;
-  return existing_file_identity(output_name, output) &&
-         existing_file_identity(input_path, input) && output == input;
+  return existing_file_identity(input_path, input) && output == input;
 }
 
-bool was_written_by_this_run(const std::string& output_name,
+bool was_written_by_this_run(const FileIdentity& output,
                              const Workspace& work) {
-  FileIdentity output;
-  return existing_file_identity(output_name, output) &&
-         std::find(work.written.begin(), work.written.end(), output) !=
-             work.written.end();
+  return std::find(work.written.begin(), work.written.end(), output) !=
+         work.written.end();
 }
 
 // Creating the output empties it: that must destroy neither the input nor
-// the output of an earlier entry. Reports and returns true for such a clash.
-bool skips_for_a_clash(const std::string& output_name,
+// the output of an earlier entry. `output` is the identity of the existing
+// file of the output's name. Reports and returns true for such a clash.
+bool skips_for_a_clash(const FileIdentity& output,
+                       const std::string& output_name,
                        const std::string& input_path, const Workspace& work) {
-  if (is_same_file(output_name, input_path)) {
+  if (is_input(output, input_path)) {
     print_out({"Fichier '", input_path,
                "' ignore : le fichier de sortie serait le fichier "
                "d'entree.\n"});
     return true;
   }
-  if (was_written_by_this_run(output_name, work)) {
+  if (was_written_by_this_run(output, work)) {
     print_out({"Fichier '", input_path, "' ignore : le fichier de sortie '",
                output_name, "' a deja ete ecrit pour un autre fichier.\n"});
     return true;
@@ -95,7 +92,10 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
   const std::string input_path = std::string(directory) + entry;
   print_out({"Traitement fichier '", input_path, "' en cours\n"});
   const std::string output_name = output_name_for(entry);
-  if (skips_for_a_clash(output_name, input_path, work))
+  FileIdentity identity;
+  const bool output_exists = existing_file_identity(output_name, identity);
+  if (output_exists &&
+      skips_for_a_clash(identity, output_name, input_path, work))
     return EntryResult::Skipped;
   remove_output_on_interrupt(output_name);
   FileHandle output;
@@ -107,7 +107,8 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
          output_name, "'.\n"});
     return EntryResult::EndsRun;
   }
-  if (FileIdentity identity; existing_file_identity(output_name, identity))
+  // Emptying a file keeps its identity; a new one has to be asked for.
+  if (output_exists || existing_file_identity(output_name, identity))
     work.written.push_back(identity);
   FileHandle input;
   if (!open_input_file(input_path, input)) {
