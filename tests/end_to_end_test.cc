@@ -45,8 +45,9 @@ struct Setting {
   // compared.
   const char* stdout_to = nullptr;
   const char* stderr_to = nullptr;
-  // close() of an output reports an error (COTCONV_FAIL_CLOSE is preloaded).
-  bool output_close_fails = false;
+  // Variables set for the program, as NAME=VALUE. A COTCONV_FAULT_...
+  // variable preloads COTCONV_FAULT_LIBRARY, whose calls it sets to fail.
+  std::vector<std::string> environment = {};
 };
 
 struct Case {
@@ -182,6 +183,17 @@ int shell_status(int wait_status) {
   return -1;
 }
 
+// In the child: makes the program load the fault library first.
+void preload_fault_library() {
+  const char* library = std::getenv("COTCONV_FAULT_LIBRARY");
+  if (library == nullptr) _exit(125);
+  if (std::getenv("COTCONV_PRELOAD_THROUGH_QEMU") != nullptr)
+    setenv("QEMU_SET_ENV", ("LD_PRELOAD="s + library).c_str(), 1);
+  else
+    setenv("LD_PRELOAD", library, 1);
+  setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+}
+
 // Starts the program in `dir`/work with its streams sent to `dir`/stdout and
 // `dir`/stderr, or as `setting` says; returns its process id.
 pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
@@ -217,15 +229,12 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     dup2(err_fd, 2);
     // The runner's own dispositions must not leak into the program's.
     signal(SIGPIPE, SIG_DFL);
-    if (setting.output_close_fails) {
-      const char* library = std::getenv("COTCONV_FAIL_CLOSE");
-      if (library == nullptr) _exit(125);
-      if (std::getenv("COTCONV_PRELOAD_THROUGH_QEMU") != nullptr)
-        setenv("QEMU_SET_ENV", ("LD_PRELOAD="s + library).c_str(), 1);
-      else
-        setenv("LD_PRELOAD", library, 1);
-      setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    bool injects_faults = false;
+    for (const std::string& variable : setting.environment) {
+      putenv(const_cast<char*>(variable.c_str()));
+      injects_faults = injects_faults || variable.starts_with("COTCONV_FAULT_");
     }
+    if (injects_faults) preload_fault_library();
     if (setting.file_size_limit != RLIM_INFINITY) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{setting.file_size_limit, setting.file_size_limit};
@@ -274,6 +283,14 @@ std::string with_work(std::string text, const std::string& work) {
   return text;
 }
 
+// {pid} in the expected texts and names stands for the program's process
+// id, which its temporary names hold.
+std::string with_pid(std::string text, pid_t pid) {
+  for (std::size_t at; (at = text.find("{pid}")) != std::string::npos;)
+    text.replace(at, 5, std::to_string(pid));
+  return text;
+}
+
 void run_case(const Case& c) {
   if (c.only == (testing_windows() ? Only::Posix : Only::Windows)) return;
   SCOPED_TRACE(c.name);
@@ -282,20 +299,21 @@ void run_case(const Case& c) {
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
   make_files(dir / "work", c.files);
+  const std::string work = program_path(dir / "work");
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
+  const pid_t pid = start_program(dir, args, c.setting);
+  const int status = wait_for(pid);
   Files expected = c.files;
   for (const auto& [name, content] : c.changed) {
     if (content == "@gone")
       expected.erase(name);
     else
-      expected[name] = content;
+      expected[with_pid(name, pid)] = content;
   }
-  const std::string work = program_path(dir / "work");
-  std::vector<std::string> args;
-  for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
-  const int status = wait_for(start_program(dir, args, c.setting));
   if (!c.setting.stdout_pipe_closed && c.setting.stdout_to == nullptr) {
     EXPECT_EQ(read_whole(dir / "stdout"),
-              console_bytes(kBanner + with_work(c.out, work)));
+              console_bytes(kBanner + with_pid(with_work(c.out, work), pid)));
   }
   if (c.setting.stderr_to == nullptr) {
     EXPECT_EQ(read_whole(dir / "stderr"),
@@ -459,11 +477,14 @@ TEST(EndToEnd, Batches) {
        progress("hist/cac.txt") + count(1),
        "->Ligne 2 ignoree : la ligne n'est pas au bon format.\n" + kHint,
        0},
-      // The missing RGA= line ends the whole run: no later file, no count.
+      // The missing RGA= line ends the whole run: no later file, no count,
+      // and no header-only output in place of the older one.
       {"history without RGA= stops the run",
        {"*.txt", "-i"},
-       {{"a.txt", "11/06/2010;1;2;3;4;5\n"}, {"b.txt", kHistory}},
-       {{"a.prn", kHeader}},
+       {{"a.txt", "11/06/2010;1;2;3;4;5\n"},
+        {"a.prn", "older output"},
+        {"b.txt", kHistory}},
+       {},
        progress("a.txt"),
        "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
            kHint,
@@ -475,38 +496,53 @@ TEST(EndToEnd, Batches) {
        progress("20100614.txt") + count(1),
        "",
        0},
-      // A directory entry gets its progress line and ends the run when it
-      // cannot be opened; its empty output stays.
+      // A directory is skipped, whatever its name, with no output; the run
+      // goes on and its status tells of the skip.
       {"directory entry",
        {"in/*.txt"},
-       {{"in/20100611.txt", kDay2}, {"in/zz.txt", "@dir"}},
+       {{"in/20100611.txt", kDay2},
+        {"in/archive.txt", "@dir"},
+        {"in/zz.txt", kDay2},
+        {"archive.prn", "older output"}},
        {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"},
-        {"zz.prn", ""}},
-       progress("in/20100611.txt") + progress("in/zz.txt") +
-           "Erreur ouverture fichier 'in/zz.txt'\n",
+        {"zz.prn", kHeader + "1,D,-19000000,0,1,2,3,4,5,0\r\n"}},
+       progress("in/20100611.txt") + progress("in/archive.txt") +
+           "Fichier 'in/archive.txt' ignore : c'est un dossier.\n" +
+           progress("in/zz.txt") + count(2),
        "",
        1},
+      // . and .. are the folder itself and its parent: passed over unseen.
       {"dot entries",
+       {"in/.*", "-i"},
+       {{"in/.hidden", kCleanHistory}},
+       {{".prn", kHistoryPrn}},
+       progress("in/.hidden") + count(1),
+       "",
+       0},
+      {"only dot entries match",
        {"in/.*"},
-       {{"in/.hidden", kDay2}},
-       {{".prn", ""}},
-       progress("in/.") + "Erreur ouverture fichier 'in/.'\n",
+       {{"in/visible.txt", kDay2}},
+       {},
+       "Il n'y a aucun fichier a traiter!!!\n",
        "",
        1},
-      {"output cannot be created",
+      {"output name taken by a directory",
        {"*.txt"},
        {{"20100611.txt", kDay2}, {"20100611.prn", "@dir"}},
        {},
-       progress("20100611.txt") + "Erreur cr\xE9"
-                                  "ation fichier '20100611.prn'.\n",
+       progress("20100611.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100611.prn'.\n" +
+           "  Cause : un dossier porte ce nom : renommez-le ou changez de "
+           "dossier.\n",
        "",
        1},
-      {"output name is the directory entry itself",
+      {"a directory whose name has no dot",
        {"s*"},
        {{"sub", "@dir"}},
        {},
-       progress("sub") + "Erreur cr\xE9"
-                         "ation fichier 'sub'.\n",
+       progress("sub") + "Fichier 'sub' ignore : c'est un dossier.\n" +
+           count(0),
        "",
        1},
   };
@@ -600,33 +636,90 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        1,
        Only::Any,
        {.stdout_pipe_closed = true}},
-      // A write that fails must be reported, and the partial output removed.
-      {"output on a full device",
+      // A write that fails must be reported with its cause, the partial
+      // output removed and the older one kept.
+      {"the disk fills up",
        {"*.txt"},
-       {{"20100614.txt", kDay2}, {"20100614.prn", "@link:/dev/full"}},
-       {{"20100614.prn", "@gone"}},
-       progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
-       "",
-       1,
-       Only::Posix},
-      {"file size limit reached in the middle",
-       {"*.txt"},
-       {{"20100614.txt", big}, {"20100615.txt", kDay2}},
-       {{"20100614.prn", "@gone"}},
-       progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
-       "",
-       1,
-       Only::Any,
-       {.file_size_limit = 10000}},
-      {"a close that reports a late write error",
-       {"*.txt"},
-       {{"20100614.txt", kDay2}, {"20100615.txt", kDay2}},
+       {{"20100614.txt", kDay2},
+        {"20100614.prn", "older output"},
+        {"20100615.txt", kDay2}},
        {},
-       progress("20100614.txt") + "Erreur ecriture fichier '20100614.prn'.\n",
+       progress("20100614.txt") +
+           "Erreur ecriture fichier '20100614.prn'.\n  Cause : disque "
+           "plein.\n",
        "",
        1,
        Only::Posix,
-       {.output_close_fails = true}},
+       {.environment = {"COTCONV_FAULT_CALLS=write", "COTCONV_FAULT_AT=1",
+                        "COTCONV_FAULT_ERRNO=ENOSPC"}}},
+      // The name is replaced, not written through.
+      {"an output name that is a symbolic link",
+       {"*.txt"},
+       {{"20100614.txt", kDay2}, {"20100614.prn", "@link:/dev/full"}},
+       {{"20100614.prn", kDay2Prn}},
+       progress("20100614.txt") + count(1),
+       "",
+       0,
+       Only::Posix},
+      // Past the limit a signal would end the process with a truncated file
+      // and no word.
+      {"file size limit reached in the middle",
+       {"*.txt"},
+       {{"20100614.txt", big},
+        {"20100614.prn", "older output"},
+        {"20100615.txt", kDay2}},
+       {},
+       progress("20100614.txt") +
+           "Erreur ecriture fichier '20100614.prn'.\n  Cause : fichier trop "
+           "grand.\n",
+       "",
+       1,
+       Only::Posix,
+       {.file_size_limit = 10000}},
+      {"a close that reports a late write error",
+       {"*.txt"},
+       {{"20100614.txt", kDay2},
+        {"20100614.prn", "older output"},
+        {"20100615.txt", kDay2}},
+       {},
+       progress("20100614.txt") +
+           "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+           "systeme 5.\n",
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"COTCONV_FAULT_CALLS=close", "COTCONV_FAULT_AT=1"}}},
+      // The rename that puts the output in place can fail too.
+      {"the output cannot be put in place",
+       {"*.txt"},
+       {{"20100614.txt", kDay2},
+        {"20100614.prn", "older output"},
+        {"20100615.txt", kDay2}},
+       {},
+       progress("20100614.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100614.prn'.\n" +
+           "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
+           "seule).\n",
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"COTCONV_FAULT_CALLS=rename", "COTCONV_FAULT_AT=1",
+                        "COTCONV_FAULT_ERRNO=EACCES"}}},
+      // The failed output cannot be removed: its name must be told.
+      {"a partial output that cannot be removed",
+       {"*.txt"},
+       {{"20100614.txt", kDay2}, {"20100614.prn", "older output"}},
+       {{".cotconv-{pid}-0.tmp", ""}},
+       progress("20100614.txt") +
+           "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+           "systeme 5.\n  Le fichier incomplet '.cotconv-{pid}-0.tmp' n'a "
+           "pas pu etre supprime : supprimez-le.\n",
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"COTCONV_FAULT_CALLS=write,unlink",
+                        "COTCONV_FAULT_AT=1,2"}}},
       // Messages that cannot be written are a failure too.
       {"standard error on a full device, lines rejected",
        {"*.txt"},
@@ -651,7 +744,8 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        {"*.txt"},
        {{"mem.txt", "@link:/proc/self/mem"}},
        {},
-       progress("mem.txt") + "Erreur lecture fichier 'mem.txt'.\n",
+       progress("mem.txt") +
+           "Erreur lecture fichier 'mem.txt'.\n  Cause : erreur systeme 5.\n",
        "",
        1},
   };
@@ -674,9 +768,11 @@ TEST(EndToEnd, HostileInputs) {
       // Listed, then gone when it is opened.
       {"an entry that vanished",
        {"*.txt"},
-       {{"gone.txt", "@link:nowhere.txt"}},
-       {{"gone.prn", ""}},
-       progress("gone.txt") + "Erreur ouverture fichier 'gone.txt'\n",
+       {{"gone.txt", "@link:nowhere.txt"}, {"gone.prn", "older output"}},
+       {},
+       progress("gone.txt") +
+           "Erreur ouverture fichier 'gone.txt'\n  Cause : fichier ou "
+           "dossier introuvable.\n",
        "",
        1,
        Only::Posix},
@@ -744,7 +840,8 @@ pid_t start_interruptible_run(const fs::path& dir, Files& files, int& writer) {
   while (lines.size() < (testing_windows() ? 200u << 20 : 1u << 20))
     lines += kDay2;
   files = {{"20100611.txt", kDay2},
-           {"20100614.txt", testing_windows() ? lines : "@fifo"}};
+           {"20100614.txt", testing_windows() ? lines : "@fifo"},
+           {"20100614.prn", "older output"}};
   make_files(dir / "work", files);
   const pid_t pid = start_program(dir, {"*.txt"}, {});
   if (testing_windows()) return pid;
@@ -760,12 +857,14 @@ pid_t start_interruptible_run(const fs::path& dir, Files& files, int& writer) {
 }
 
 // An interrupt in the middle of a file: the partial output must not pass
-// for a converted one, and the earlier entry's output stays.
+// for a converted one nor stay behind, the older output of that name and the
+// earlier entry's output stay, and the log holds what was printed.
 TEST(EndToEnd, InterruptRemovesThePartialOutput) {
   // Wine turns SIGINT into the console's Ctrl-C event.
   const std::vector<int> signals =
       testing_windows() ? std::vector<int>{SIGINT}
-                        : std::vector<int>{SIGINT, SIGTERM, SIGHUP};
+                        : std::vector<int>{SIGINT,  SIGTERM, SIGHUP,
+                                           SIGQUIT, SIGUSR1, SIGALRM};
   for (const int signal_number : signals) {
     SCOPED_TRACE(strsignal(signal_number));
     const fs::path dir =
@@ -774,7 +873,8 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
     Files files;
     int writer = -1;
     const pid_t pid = start_interruptible_run(dir, files, writer);
-    const fs::path partial = dir / "work" / "20100614.prn";
+    const fs::path partial =
+        dir / "work" / (".cotconv-" + std::to_string(pid) + "-0.tmp");
     EXPECT_TRUE(wait_until([&] {
       std::error_code error;
       return fs::file_size(partial, error) > 0 && !error;
@@ -788,6 +888,9 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
     Files expected = files;
     expected["20100611.prn"] = kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n";
     EXPECT_EQ(list_files(dir / "work"), expected);
+    EXPECT_EQ(read_whole(dir / "stdout"),
+              console_bytes(kBanner + progress("20100611.txt") +
+                            progress("20100614.txt")));
     fs::remove_all(dir);
   }
 }
@@ -822,20 +925,20 @@ TEST(EndToEnd, DocumentedPitfalls) {
        0},
       {"a daily file with -i",
        {"20100614.txt", "-i"},
-       {{"20100614.txt", kDay2}},
-       {{"20100614.prn", kHeader}},
+       {{"20100614.txt", kDay2}, {"20100614.prn", kDay2Prn}},
+       {},
        progress("20100614.txt"),
        "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
            kHint,
        1},
-      // The folder itself comes first, and ends the run.
+      // The folder itself and its parent are passed over.
       {"*.* matches . and .. on Windows",
        {"*.*"},
        {{"20100614.txt", kDay2}},
-       {{".prn", ""}},
-       progress(".") + "Erreur ouverture fichier '.'\n",
+       {{"20100614.prn", kDay2Prn}},
+       progress("20100614.txt") + count(1),
        "",
-       1,
+       0,
        Only::Windows},
   };
   for (const Case& c : cases) run_case(c);
@@ -943,15 +1046,14 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        "",
        0,
        Only::Windows},
-      // The enumeration yields . first: an empty .prn, then the opening
-      // error for the directory.
+      // The enumeration yields . and .. first: passed over unseen.
       {"dot entries under dir\\*",
        {"in\\*"},
        one_file,
-       {{".prn", ""}},
-       progress("in\\.") + "Erreur ouverture fichier 'in\\.'\n",
+       {{"20100611.prn", converted}},
+       progress("in\\20100611.txt") + count(1),
        "",
-       1,
+       0,
        Only::Windows},
       {"names match whatever their case",
        {"*.TXT"},
@@ -967,8 +1069,11 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        {"in\\*.txt"},
        {{"in/nul.txt", kDay2}},
        {},
-       progress("in\\nul.txt") + "Erreur cr\xE9"
-                                 "ation fichier 'nul.prn'.\n",
+       progress("in\\nul.txt") +
+           "Erreur cr\xE9"
+           "ation fichier 'nul.prn'.\n" +
+           "  Cause : nom reserve par Windows a un peripherique (NUL, CON, "
+           "PRN, AUX, COM1, LPT1...) : renommez le fichier d'entree.\n",
        "",
        1,
        Only::Windows},

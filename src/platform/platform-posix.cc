@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,25 +19,84 @@ int descriptor(FileHandle file) { return static_cast<int>(file.value); }
 
 }  // namespace
 
-bool open_input_file(const std::string& path, FileHandle& file) {
+InputOpening open_input_file(const std::string& path, FileHandle& file) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return InputOpening::Failed;
   // open() succeeds on a directory; reading one is not converting a file.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  const bool known = ::fstat(fd, &status) == 0;
+  if (!known || S_ISDIR(status.st_mode)) {
+    const int error = errno;
     ::close(fd);
-    return false;
+    errno = error;
+    return known ? InputOpening::Directory : InputOpening::Failed;
   }
   file.value = fd;
-  return true;
+  return InputOpening::Opened;
 }
 
-bool create_output_file(const std::string& name, FileHandle& file) {
-  const int fd =
-      ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  file.value = fd;
-  return true;
+namespace {
+
+// The signals whose default action ends the process without a chance to
+// clean up, and that a user or a system may send to a running converter.
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+
+// The one piece of state a signal handler can reach: the name of the
+// temporary output being written, or null.
+std::atomic<const char*> output_to_remove{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+sigset_t interrupt_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kInterrupts) sigaddset(&set, signal_number);
+  return set;
+}
+
+// A dot first keeps the name out of every mask that does not begin with a
+// dot; the process id keeps two runs in one folder apart.
+std::string temporary_name_for(unsigned attempt) {
+  return ".cotconv-" + std::to_string(::getpid()) + "-" +
+         std::to_string(attempt) + ".tmp";
+}
+
+}  // namespace
+
+bool create_temporary_output(std::string& temporary_name, FileHandle& file) {
+  // An interrupt between the creation and the registration would leave the
+  // file behind, and one before the creation must not remove a file of that
+  // name that is another's: both happen with the interrupts held back.
+  const sigset_t interrupts = interrupt_set();
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &interrupts, &previous);
+  int fd = -1;
+  // A name left by a process that was killed, whose id is now ours, is
+  // passed over.
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary_name = temporary_name_for(attempt);
+    // 0666 less the umask: the permissions of any new file.
+    fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  const int error = errno;
+  if (fd >= 0) {
+    output_to_remove.store(temporary_name.c_str());
+    file.value = fd;
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return fd >= 0;
+}
+
+bool is_temporary_name(std::string_view name) {
+  return name.starts_with(".cotconv-") && name.ends_with(".tmp");
+}
+
+bool replace_output(const std::string& temporary_name,
+                    const std::string& output_name) {
+  return ::rename(temporary_name.c_str(), output_name.c_str()) == 0;
 }
 
 std::ptrdiff_t read_file(FileHandle file, char* buffer, std::size_t size) {
@@ -50,8 +110,10 @@ std::ptrdiff_t read_file(FileHandle file, char* buffer, std::size_t size) {
 bool write_file(FileHandle file, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t count = ::write(descriptor(file), data, size);
-    if (count < 0) {
-      if (errno == EINTR) continue;
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      // A write that writes nothing would be retried for ever.
+      if (count == 0) errno = EIO;
       return false;
     }
     data += count;
@@ -66,12 +128,52 @@ bool remove_file(const std::string& name) {
   return ::unlink(name.c_str()) == 0;
 }
 
-bool existing_file_identity(const std::string& path, FileIdentity& identity) {
+int last_system_error() { return errno; }
+
+SystemErrorKind classify_system_error(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return SystemErrorKind::AccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return SystemErrorKind::NotFound;
+    case ENOSPC:
+    case EDQUOT:
+      return SystemErrorKind::DiskFull;
+    case EROFS:
+      return SystemErrorKind::ReadOnlyMedium;
+    case EFBIG:
+      return SystemErrorKind::TooLarge;
+    default:
+      return SystemErrorKind::Other;
+  }
+}
+
+namespace {
+
+FileIdentity identity_of(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+IdentityQuery existing_file_identity(const std::string& path,
+                                     FileIdentity& identity) {
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
-    return false;
-  identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                          static_cast<std::uint64_t>(status.st_ino)};
+  if (::stat(path.c_str(), &status) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? IdentityQuery::NoFile
+                                               : IdentityQuery::Unknown;
+  if (S_ISDIR(status.st_mode)) return IdentityQuery::Directory;
+  identity = identity_of(status);
+  return IdentityQuery::Known;
+}
+
+bool open_file_identity(FileHandle file, FileIdentity& identity) {
+  struct stat status;
+  if (::fstat(descriptor(file), &status) != 0) return false;
+  identity = identity_of(status);
   return true;
 }
 
@@ -83,11 +185,6 @@ bool names_existing_entry(const std::string& argument) {
 }
 
 namespace {
-
-// The one piece of state a signal handler can reach: the name of the output
-// being written, or null.
-std::atomic<const char*> output_to_remove{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
 
 extern "C" void remove_output_and_end(int signal_number) {
   if (const char* name = output_to_remove.load()) ::unlink(name);
@@ -101,12 +198,12 @@ extern "C" void remove_output_and_end(int signal_number) {
 
 void install_interrupt_handlers() {
   ::signal(SIGPIPE, SIG_IGN);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  // Past a file-size limit the write then fails with EFBIG and is reported.
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const int signal_number : kInterrupts) {
     struct sigaction action {};
     action.sa_handler = remove_output_and_end;
-    sigemptyset(&action.sa_mask);
-    for (const int other : {SIGINT, SIGTERM, SIGHUP})
-      sigaddset(&action.sa_mask, other);
+    action.sa_mask = interrupt_set();
     // A signal that the caller set to be ignored (nohup) stays ignored.
     struct sigaction previous {};
     if (::sigaction(signal_number, nullptr, &previous) == 0 &&
@@ -114,10 +211,6 @@ void install_interrupt_handlers() {
       continue;
     ::sigaction(signal_number, &action, nullptr);
   }
-}
-
-void remove_output_on_interrupt(const std::string& name) {
-  output_to_remove.store(name.c_str());
 }
 
 void keep_output_on_interrupt() { output_to_remove.store(nullptr); }
@@ -129,29 +222,44 @@ struct Enumeration {
   std::size_t next = 0;
 };
 
-Enumeration* first_entry(const std::string& mask, std::string& name) {
+Enumeration* first_entry(const std::string& mask, std::string& name,
+                         EnumerationStart& start) {
   const std::size_t slash = mask.find_last_of(directory_separators());
   const std::string directory =
       slash == std::string::npos ? "." : mask.substr(0, slash + 1);
   const std::string pattern =
       slash == std::string::npos ? mask : mask.substr(slash + 1);
+  start = EnumerationStart::Unreadable;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return nullptr;
   auto* enumeration = new Enumeration;
-  errno = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (::fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) == 0)
+  bool failed = false;
+  for (;;) {
+    // readdir() tells its end from its failure by errno alone.
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      failed = errno != 0;
+      break;
+    }
+    const int matched = ::fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD);
+    if (matched == 0) {
       enumeration->names.emplace_back(entry->d_name);
+    } else if (matched != FNM_NOMATCH) {
+      failed = true;  // the names it could not judge are not known
+      break;
+    }
   }
-  const bool failed = errno != 0;
   ::closedir(dir);
   if (failed || enumeration->names.empty()) {
     delete enumeration;
+    if (!failed) start = EnumerationStart::NoMatch;
     return nullptr;
   }
   std::sort(enumeration->names.begin(), enumeration->names.end());
   name = enumeration->names[0];
   enumeration->next = 1;
+  start = EnumerationStart::Found;
   return enumeration;
 }
 

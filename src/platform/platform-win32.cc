@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace {
@@ -21,38 +23,92 @@ HANDLE open_for_query(const std::string& path) {
       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool query_identity(const std::string& path,
-                    BY_HANDLE_FILE_INFORMATION& information) {
-  const HANDLE handle = open_for_query(path);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(handle, &information) != 0;
-  CloseHandle(handle);
-  return known;
+}  // namespace
+
+InputOpening open_input_file(const std::string& path, FileHandle& file) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened: ask
+  // what it is first, so that it is told apart from a file that fails.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return InputOpening::Directory;
+  return store_handle(
+             CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+             file)
+             ? InputOpening::Opened
+             : InputOpening::Failed;
+}
+
+namespace {
+
+// The console's handler runs on a thread of its own: the name of the
+// temporary output being written is shared under a lock, which the handler
+// keeps until the process ends so that no later output is begun meanwhile.
+SRWLOCK output_lock = SRWLOCK_INIT;
+std::string output_to_remove;
+
+// An extension of its own keeps the name out of masks such as *.prn and
+// *.txt; the process id keeps two runs in one folder apart.
+std::string temporary_name_for(unsigned attempt) {
+  return ".cotconv-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(attempt) + ".tmp";
 }
 
 }  // namespace
 
-bool open_input_file(const std::string& path, FileHandle& file) {
-  // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
-  return store_handle(
-      CreateFileA(path.c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-      file);
+bool create_temporary_output(std::string& temporary_name, FileHandle& file) {
+  // Under the lock, an interrupt either comes before the file exists or
+  // finds its name registered.
+  AcquireSRWLockExclusive(&output_lock);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  // A name left by a process that was killed, whose id is now ours, is
+  // passed over.
+  for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
+       ++attempt) {
+    temporary_name = temporary_name_for(attempt);
+    // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
+    handle = CreateFileA(temporary_name.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+        GetLastError() != ERROR_ALREADY_EXISTS)
+      break;
+  }
+  const DWORD error = GetLastError();
+  if (handle != INVALID_HANDLE_VALUE) output_to_remove = temporary_name;
+  ReleaseSRWLockExclusive(&output_lock);
+  SetLastError(error);
+  return store_handle(handle, file);
 }
 
-bool create_output_file(const std::string& name, FileHandle& file) {
-  const HANDLE handle = CreateFileA(
-      name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // A name such as nul.prn or con.prn opens a device whatever its
-  // extension: the records would be lost while the file passed for
-  // converted.
-  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
-    CloseHandle(handle);
-    return false;
+bool is_temporary_name(std::string_view name) {
+  return name.starts_with(".cotconv-") && name.ends_with(".tmp");
+}
+
+bool replace_output(const std::string& temporary_name,
+                    const std::string& output_name) {
+  if (MoveFileExA(temporary_name.c_str(), output_name.c_str(),
+                  MOVEFILE_REPLACE_EXISTING))
+    return true;
+  // A file that another program holds may be refused as access denied: the
+  // file itself tells whether it is in use.
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const HANDLE held = CreateFileA(
+        output_name.c_str(), DELETE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD held_error = GetLastError();
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    if (held == INVALID_HANDLE_VALUE && held_error == ERROR_SHARING_VIOLATION) {
+      SetLastError(ERROR_SHARING_VIOLATION);
+      return false;
+    }
   }
-  return store_handle(handle, file);
+  SetLastError(error);
+  return false;
 }
 
 std::ptrdiff_t read_file(FileHandle file, char* buffer, std::size_t size) {
@@ -68,9 +124,12 @@ bool write_file(FileHandle file, const char* data, std::size_t size) {
     const DWORD wanted =
         size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD count = 0;
-    if (!WriteFile(handle_of(file), data, wanted, &count, nullptr) ||
-        count == 0)
+    if (!WriteFile(handle_of(file), data, wanted, &count, nullptr))
       return false;
+    if (count == 0) {  // would be retried for ever
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     data += count;
     size -= count;
   }
@@ -83,14 +142,67 @@ bool remove_file(const std::string& name) {
   return DeleteFileA(name.c_str()) != 0;
 }
 
-bool existing_file_identity(const std::string& path, FileIdentity& identity) {
+int last_system_error() { return static_cast<int>(GetLastError()); }
+
+SystemErrorKind classify_system_error(int error) {
+  switch (static_cast<DWORD>(error)) {
+    case ERROR_ACCESS_DENIED:
+      return SystemErrorKind::AccessDenied;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return SystemErrorKind::NotFound;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SystemErrorKind::DiskFull;
+    case ERROR_WRITE_PROTECT:
+      return SystemErrorKind::ReadOnlyMedium;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return SystemErrorKind::InUse;
+    default:
+      return SystemErrorKind::Other;
+  }
+}
+
+namespace {
+
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      std::uint64_t{information.nFileIndexHigh} << 32 |
+                          information.nFileIndexLow};
+}
+
+}  // namespace
+
+IdentityQuery existing_file_identity(const std::string& path,
+                                     FileIdentity& identity) {
+  const HANDLE handle = open_for_query(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? IdentityQuery::NoFile
+               : IdentityQuery::Unknown;
+  }
   BY_HANDLE_FILE_INFORMATION information;
-  if (!query_identity(path, information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
-  identity = FileIdentity{information.dwVolumeSerialNumber,
-                          std::uint64_t{information.nFileIndexHigh} << 32 |
-                              information.nFileIndexLow};
+  IdentityQuery query = IdentityQuery::Unknown;
+  // A name such as nul.prn or con.prn opens a device whatever its
+  // extension.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    query = IdentityQuery::Device;
+  } else if (GetFileInformationByHandle(handle, &information)) {
+    query = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ? IdentityQuery::Directory
+                : IdentityQuery::Known;
+    if (query == IdentityQuery::Known) identity = identity_of(information);
+  }
+  CloseHandle(handle);
+  return query;
+}
+
+bool open_file_identity(FileHandle file, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle_of(file), &information)) return false;
+  identity = identity_of(information);
   return true;
 }
 
@@ -103,12 +215,6 @@ bool names_existing_entry(const std::string& argument) {
 }
 
 namespace {
-
-// The console's handler runs on a thread of its own: the name of the output
-// being written is shared under a lock, which the handler keeps until the
-// process ends so that no later output is begun meanwhile.
-SRWLOCK output_lock = SRWLOCK_INIT;
-std::string output_to_remove;
 
 BOOL WINAPI remove_output_and_end(DWORD) {
   AcquireSRWLockExclusive(&output_lock);
@@ -127,12 +233,6 @@ void install_interrupt_handlers() {
   SetConsoleCtrlHandler(remove_output_and_end, TRUE);
 }
 
-void remove_output_on_interrupt(const std::string& name) {
-  AcquireSRWLockExclusive(&output_lock);
-  output_to_remove = name;
-  ReleaseSRWLockExclusive(&output_lock);
-}
-
 void keep_output_on_interrupt() {
   AcquireSRWLockExclusive(&output_lock);
   output_to_remove.clear();
@@ -144,14 +244,21 @@ struct Enumeration {
   WIN32_FIND_DATAA data;
 };
 
-Enumeration* first_entry(const std::string& mask, std::string& name) {
+Enumeration* first_entry(const std::string& mask, std::string& name,
+                         EnumerationStart& start) {
   auto* enumeration = new Enumeration;
   enumeration->handle = FindFirstFileA(mask.c_str(), &enumeration->data);
   if (enumeration->handle == INVALID_HANDLE_VALUE) {
+    // The directory was read when the only trouble is that nothing matches.
+    start = GetLastError() == ERROR_FILE_NOT_FOUND ||
+                    GetLastError() == ERROR_NO_MORE_FILES
+                ? EnumerationStart::NoMatch
+                : EnumerationStart::Unreadable;
     delete enumeration;
     return nullptr;
   }
   name = enumeration->data.cFileName;
+  start = EnumerationStart::Found;
   return enumeration;
 }
 

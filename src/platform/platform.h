@@ -14,19 +14,42 @@ struct FileHandle {
   std::intptr_t value = -1;
 };
 
-// Opens an existing file for reading, in binary: the reader does the text
-// translation itself so that every platform reads alike. Fails (false) when
-// the file cannot be opened or is a directory.
-bool open_input_file(const std::string& path, FileHandle& file);
+// How opening an input ended.
+enum class InputOpening {
+  Opened,     // the file is open for reading
+  Directory,  // the name is a directory, which is no input: nothing is open
+  Failed,     // the file could not be opened; last_system_error() says why
+};
 
-// Creates `name` for writing, emptying it if it exists. False on failure.
-bool create_output_file(const std::string& name, FileHandle& file);
+// Opens an existing file for reading, in binary: the reader does the text
+// translation itself so that every platform reads alike.
+InputOpening open_input_file(const std::string& path, FileHandle& file);
+
+// Creates a new, empty file for writing in the current directory, under a
+// name of the program's own that no other process uses (see
+// is_temporary_name), and stores that name in `temporary_name`. From then
+// until keep_output_on_interrupt an interrupt removes it: the two happen as
+// one step, so that no moment leaves it behind. `temporary_name` must stay
+// unchanged until then. False on failure; last_system_error() says why.
+bool create_temporary_output(std::string& temporary_name, FileHandle& file);
+
+// True for the names create_temporary_output gives, which an enumeration
+// may show while a run (this one or another) is writing.
+bool is_temporary_name(std::string_view name);
+
+// Gives the written and closed file `temporary_name` the name `output_name`,
+// replacing a file of that name in one step: readers see the old file or the
+// new one, never a mixture. False when it cannot (last_system_error() says
+// why); both files are then as they were.
+bool replace_output(const std::string& temporary_name,
+                    const std::string& output_name);
 
 // Reads up to `size` bytes. Returns the count read, 0 at the end of the file,
-// -1 on a read error.
+// -1 on a read error. An interrupted call is retried.
 std::ptrdiff_t read_file(FileHandle file, char* buffer, std::size_t size);
 
-// Writes all `size` bytes. False when any of them could not be written.
+// Writes all `size` bytes, retrying after partial writes and interrupted
+// calls. False when any of them could not be written.
 bool write_file(FileHandle file, const char* data, std::size_t size);
 
 // Closes the file. False when the close reports an error (a late write
@@ -36,6 +59,24 @@ bool close_file(FileHandle file);
 // Removes a file. False when it could not be removed.
 bool remove_file(const std::string& name);
 
+// The error code of the last platform call that failed: errno on POSIX,
+// GetLastError() on Windows.
+int last_system_error();
+
+// The usual causes of a failed file operation, as a user can act on them.
+enum class SystemErrorKind {
+  AccessDenied,
+  NotFound,
+  DiskFull,
+  ReadOnlyMedium,
+  InUse,     // another program holds the file (Windows)
+  TooLarge,  // past the size a file may have
+  Other,
+};
+
+// Which usual cause an error code of last_system_error() is.
+SystemErrorKind classify_system_error(int error);
+
 // Which file a name leads to, whatever the name: device and inode, or
 // volume serial number and file index.
 struct FileIdentity {
@@ -44,9 +85,22 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// Stores the identity of the file `path` names. False when nothing of that
-// name exists, it cannot be asked about, or it is a directory.
-bool existing_file_identity(const std::string& path, FileIdentity& identity);
+// What asking for an identity found.
+enum class IdentityQuery {
+  Known,      // the identity was stored
+  NoFile,     // nothing of that name exists
+  Directory,  // the name is a directory's
+  Device,     // the name is a device's whatever its extension (nul.prn on
+              // Windows), where the records would be lost
+  Unknown,    // something may exist, but it could not be asked about
+};
+
+// Stores the identity of the file `path` names.
+IdentityQuery existing_file_identity(const std::string& path,
+                                     FileIdentity& identity);
+
+// Stores the identity of an open file. False when it cannot be asked.
+bool open_file_identity(FileHandle file, FileIdentity& identity);
 
 // The characters that end the directory part of a file mask.
 std::string_view directory_separators();
@@ -56,28 +110,32 @@ std::string_view directory_separators();
 bool names_existing_entry(const std::string& argument);
 
 // Makes the process outlive a console that can no longer be written (a
-// closed pipe reports a write error instead of ending the process), and makes
-// an interrupt (Ctrl-C, a termination request, the console going away)
-// remove the output being written before the process ends as the interrupt
-// would have it. Call once, before any output is created.
+// closed pipe reports a write error instead of ending the process) and a
+// file-size limit (the write fails instead), and makes an interrupt (Ctrl-C,
+// a termination request, the console going away) remove the temporary
+// output being written before the process ends as the interrupt would have
+// it. Call once, before any output is created.
 void install_interrupt_handlers();
 
-// From now until keep_output_on_interrupt, an interrupt removes `name`. The
-// text must stay valid until then; it is set before the file is created, so
-// that no moment leaves a partial output behind.
-void remove_output_on_interrupt(const std::string& name);
-
-// The output is complete, or gone: an interrupt leaves it alone.
+// The temporary output has been renamed into place, or removed: an
+// interrupt leaves the files alone.
 void keep_output_on_interrupt();
 
 // A directory enumeration by wildcard mask, open from its first entry until
 // close_enumeration.
 struct Enumeration;
 
+// How the start of an enumeration went.
+enum class EnumerationStart {
+  Found,       // the first entry's name is stored
+  NoMatch,     // the directory was read, and no entry matches
+  Unreadable,  // the directory does not exist or cannot be read
+};
+
 // Starts enumerating the entries that match `mask` and stores the first
-// entry's bare name. Null when nothing matches or the directory cannot be
-// read.
-Enumeration* first_entry(const std::string& mask, std::string& name);
+// entry's bare name. Null unless it returns Found in `start`.
+Enumeration* first_entry(const std::string& mask, std::string& name,
+                         EnumerationStart& start);
 
 // Stores the next entry's bare name. False when none remains, or the query
 // fails.

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "run/console.h"
 #include "run/names.h"
+#include "run/texts.h"
 
 namespace {
 
@@ -26,23 +27,29 @@ struct Workspace {
   OutputBuffer output = make_output_buffer();
   OutputBuffer diagnostics = make_output_buffer(65536);
   std::vector<FileIdentity> written;
+  std::string temporary;  // the name of the output being written
 };
 
-enum class EntryResult { Converted, Skipped, EndsRun };
+enum class EntryResult {
+  Converted,
+  Skipped,  // left alone, with a message: the run goes on
+  Passed,   // not one of the user's files: no message, no effect
+  EndsRun,
+};
 
-// What is left of a failed output, closed, must not pass for a converted
-// file.
-EntryResult discard_output(const std::string& output_name,
-                           std::string_view message, std::string_view name) {
-  remove_file(output_name);
+// A failed output must not pass for a converted file, nor stay behind; when
+// it cannot be removed, the user has to know its name.
+void discard_temporary(const std::string& temporary) {
+  if (!remove_file(temporary))
+    print_out({"  Le fichier incomplet '", temporary,
+               "' n'a pas pu etre supprime : supprimez-le.\n"});
   keep_output_on_interrupt();
-  print_out({message, name, "'.\n"});
-  return EntryResult::EndsRun;
 }
 
-bool is_input(const FileIdentity& output, const std::string& input_path) {
-  FileIdentity input;
-  return existing_file_identity(input_path, input) && output == input;
+// A file error names its file and, on the next line, its cause.
+void print_file_error(FileErrorText text, std::string_view name, int error) {
+  print_out({text.before, name, text.after,
+             "  Cause : ", system_error_cause(error), ".\n"});
 }
 
 bool was_written_by_this_run(const FileIdentity& output,
@@ -51,92 +58,152 @@ bool was_written_by_this_run(const FileIdentity& output,
          work.written.end();
 }
 
-// Creating the output empties it: that must destroy neither the input nor
-// the output of an earlier entry. `output` is the identity of the existing
-// file of the output's name. Reports and returns true for such a clash.
-bool skips_for_a_clash(const FileIdentity& output,
-                       const std::string& output_name,
-                       const std::string& input_path, const Workspace& work) {
-  if (is_input(output, input_path)) {
-    print_out({"Fichier '", input_path,
-               "' ignore : le fichier de sortie serait le fichier "
-               "d'entree.\n"});
-    return true;
+void report_input_clash(const std::string& input_path) {
+  print_out({"Fichier '", input_path,
+             "' ignore : le fichier de sortie serait le fichier d'entree.\n"});
+}
+
+// A name the output cannot take ends the run, as a failed creation does.
+EntryResult refuse_output_name(const std::string& output_name,
+                               std::string_view cause) {
+  print_out({creation_error().before, output_name, creation_error().after,
+             "  Cause : ", cause, ".\n"});
+  return EntryResult::EndsRun;
+}
+
+// Replacing the output must destroy neither the input nor the output of an
+// earlier entry; a file whose identity cannot be known is taken for the
+// input. Reports a clash (Skipped) or a name the output cannot take
+// (EndsRun); Converted when the output may be written.
+EntryResult check_output_name(FileHandle input, const std::string& output_name,
+                              const std::string& input_path,
+                              const Workspace& work) {
+  FileIdentity output;
+  switch (existing_file_identity(output_name, output)) {
+    case IdentityQuery::NoFile:
+      return EntryResult::Converted;
+    case IdentityQuery::Directory:
+      return refuse_output_name(output_name, directory_name_cause());
+    case IdentityQuery::Device:
+      return refuse_output_name(output_name, device_name_cause());
+    case IdentityQuery::Unknown:
+      report_input_clash(input_path);
+      return EntryResult::Skipped;
+    case IdentityQuery::Known:
+      break;
+  }
+  FileIdentity identity;
+  if (!open_file_identity(input, identity) || identity == output) {
+    report_input_clash(input_path);
+    return EntryResult::Skipped;
   }
   if (was_written_by_this_run(output, work)) {
     print_out({"Fichier '", input_path, "' ignore : le fichier de sortie '",
                output_name, "' a deja ete ecrit pour un autre fichier.\n"});
-    return true;
+    return EntryResult::Skipped;
   }
-  return false;
+  return EntryResult::Converted;
 }
 
-// Converts one opened input into its created output; the input is closed.
+// Converts the opened input into the created output, closing neither.
 FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
                                  const RunOptions& options, QuoteDate date,
                                  Workspace& work) {
   Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   start_output(work.output, ByteSink{&output, write_to_file});
-  const FileOutcome outcome = convert_quote_file(
-      work.reader, work.output, work.diagnostics, options, date);
-  flush(work.diagnostics);
-  close_file(input);  // nothing was lost if closing a read-only file fails
-  return outcome;
+  return convert_quote_file(work.reader, work.output, work.diagnostics, options,
+                            date);
 }
 
-EntryResult convert_entry(const RunOptions& options, std::string_view directory,
-                          const std::string& entry, Workspace& work) {
-  const QuoteDate date =
-      options.history_layout ? QuoteDate{} : date_from_file_name(entry);
-  const std::string input_path = std::string(directory) + entry;
-  print_out({"Traitement fichier '", input_path, "' en cours\n"});
-  const std::string output_name = output_name_for(entry);
-  FileIdentity identity;
-  const bool output_exists = existing_file_identity(output_name, identity);
-  if (output_exists &&
-      skips_for_a_clash(identity, output_name, input_path, work))
-    return EntryResult::Skipped;
-  remove_output_on_interrupt(output_name);
+// Ends the entry on a failed file: the message and its cause, then the
+// temporary output goes.
+EntryResult fail_output(FileHandle output, FileErrorText message,
+                        std::string_view name, int error,
+                        const Workspace& work) {
+  close_file(output);
+  print_file_error(message, name, error);
+  discard_temporary(work.temporary);
+  return EntryResult::EndsRun;
+}
+
+// Writes the output of an opened input under a temporary name, and gives it
+// the output's name only once it is complete.
+EntryResult write_output(FileHandle input, const std::string& input_path,
+                         const std::string& output_name,
+                         const RunOptions& options, QuoteDate date,
+                         Workspace& work) {
+  const EntryResult checked =
+      check_output_name(input, output_name, input_path, work);
+  if (checked != EntryResult::Converted) return checked;
   FileHandle output;
-  if (!create_output_file(output_name, output)) {
-    keep_output_on_interrupt();
-    print_out(
-        {"Erreur cr\xE9"
-         "ation fichier '",
-         output_name, "'.\n"});
+  if (!create_temporary_output(work.temporary, output)) {
+    print_file_error(creation_error(), output_name, last_system_error());
     return EntryResult::EndsRun;
   }
-  // Emptying a file keeps its identity; a new one has to be asked for.
-  if (output_exists || existing_file_identity(output_name, identity))
-    work.written.push_back(identity);
-  FileHandle input;
-  if (!open_input_file(input_path, input)) {
-    keep_output_on_interrupt();  // the empty output stays, as created
-    print_out({"Erreur ouverture fichier '", input_path, "'\n"});
-    return EntryResult::EndsRun;
-  }
-  switch (convert_opened_files(input, output, options, date, work)) {
+  const FileOutcome outcome =
+      convert_opened_files(input, output, options, date, work);
+  const int error = last_system_error();  // before any other call
+  flush(work.diagnostics);
+  switch (outcome) {
     case FileOutcome::ReadFailed:
-      close_file(output);  // the failure is reported, the file goes
-      return discard_output(output_name, "Erreur lecture fichier '",
-                            input_path);
+      return fail_output(output, read_error(), input_path, error, work);
     case FileOutcome::WriteFailed:
+      return fail_output(output, write_error(), output_name, error, work);
+    case FileOutcome::StopRun:  // its messages are out; the run ends
       close_file(output);
-      return discard_output(output_name, "Erreur ecriture fichier '",
-                            output_name);
-    case FileOutcome::StopRun:
-      close_file(output);  // the run ends on the missing "RGA=" line anyway
-      keep_output_on_interrupt();
+      discard_temporary(work.temporary);
       return EntryResult::EndsRun;
     case FileOutcome::Continue:
       break;
   }
-  if (!close_file(output))  // a late write failure
-    return discard_output(output_name, "Erreur ecriture fichier '",
-                          output_name);
+  // The identity survives the rename; a later entry must not replace it.
+  FileIdentity identity;
+  if (!open_file_identity(output, identity))
+    return fail_output(output, creation_error(), output_name,
+                       last_system_error(), work);
+  if (!close_file(output)) {  // a late write failure
+    const int close_error = last_system_error();
+    print_file_error(write_error(), output_name, close_error);
+    discard_temporary(work.temporary);
+    return EntryResult::EndsRun;
+  }
+  if (!replace_output(work.temporary, output_name)) {
+    print_file_error(creation_error(), output_name, last_system_error());
+    discard_temporary(work.temporary);
+    return EntryResult::EndsRun;
+  }
   keep_output_on_interrupt();
+  work.written.push_back(identity);
   return EntryResult::Converted;
+}
+
+EntryResult convert_entry(const RunOptions& options, std::string_view directory,
+                          const std::string& entry, Workspace& work) {
+  // The directory itself, its parent (which Windows enumerates) and the
+  // files a run is writing are no quote files.
+  if (entry == "." || entry == ".." || is_temporary_name(entry))
+    return EntryResult::Passed;
+  const std::string input_path = std::string(directory) + entry;
+  print_out({"Traitement fichier '", input_path, "' en cours\n"});
+  flush_out();  // an interrupt must find the log up to here
+  FileHandle input;
+  switch (open_input_file(input_path, input)) {
+    case InputOpening::Directory:
+      print_out({"Fichier '", input_path, "' ignore : c'est un dossier.\n"});
+      return EntryResult::Skipped;
+    case InputOpening::Failed:
+      print_file_error(opening_error(), input_path, last_system_error());
+      return EntryResult::EndsRun;
+    case InputOpening::Opened:
+      break;
+  }
+  const QuoteDate date =
+      options.history_layout ? QuoteDate{} : date_from_file_name(entry);
+  const EntryResult result = write_output(
+      input, input_path, output_name_for(entry), options, date, work);
+  close_file(input);  // nothing was lost if closing a read-only file fails
+  return result;
 }
 
 }  // namespace
@@ -144,7 +211,8 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
 BatchEnd run_batch(const RunOptions& options) {
   const std::string mask(options.file_mask);
   std::string entry;
-  Enumeration* enumeration = first_entry(mask, entry);
+  EnumerationStart start;
+  Enumeration* enumeration = first_entry(mask, entry, start);
   if (enumeration == nullptr) {
     print_out({"Il n'y a aucun fichier a traiter!!!\n"});
     return BatchEnd::NoMatch;
@@ -154,8 +222,11 @@ BatchEnd run_batch(const RunOptions& options) {
   start_output(work.diagnostics, diagnostics_sink());
   std::int64_t converted = 0;
   bool skipped = false;
+  bool visited = false;
   do {
-    switch (convert_entry(options, directory, entry, work)) {
+    const EntryResult result = convert_entry(options, directory, entry, work);
+    visited = visited || result != EntryResult::Passed;
+    switch (result) {
       case EntryResult::EndsRun:
         close_enumeration(enumeration);
         return BatchEnd::Failed;
@@ -165,9 +236,15 @@ BatchEnd run_batch(const RunOptions& options) {
       case EntryResult::Skipped:
         skipped = true;
         break;
+      case EntryResult::Passed:
+        break;
     }
   } while (next_entry(enumeration, entry));
   close_enumeration(enumeration);
+  if (!visited) {  // only the directory itself and its parent matched
+    print_out({"Il n'y a aucun fichier a traiter!!!\n"});
+    return BatchEnd::NoMatch;
+  }
   print_out({"\n", std::to_string(converted), " fichiers traites."});
   return skipped ? BatchEnd::SomeSkipped : BatchEnd::AllConverted;
 }

@@ -20,6 +20,8 @@ void print_out(std::initializer_list<std::string_view> pieces) {
     std::fwrite(piece.data(), 1, piece.size(), stdout);
 }
 
+void flush_out() { std::fflush(stdout); }
+
 void print_err(std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces)
     write_err(nullptr, piece.data(), piece.size());

@@ -9,6 +9,10 @@
 // Prints the pieces, one after the other, on standard output.
 void print_out(std::initializer_list<std::string_view> pieces);
 
+// Sends what standard output holds on its way, so that an interrupt that
+// ends the process finds it written.
+void flush_out();
+
 // Prints the pieces on standard error, after what standard output holds, so
 // that both keep their order when they share a file.
 void print_err(std::initializer_list<std::string_view> pieces);

@@ -1,5 +1,7 @@
 #include "run/texts.h"
 
+#include "platform/platform.h"
+
 namespace {
 
 // The address line keeps the banner 69 characters wide; the address itself
@@ -56,4 +58,47 @@ std::string_view mask_first_hint() {
   return "  Le masque vient en premier, les options ensuite : cotconv "
          "'*.txt' -i\n";
 #endif
+}
+
+FileErrorText creation_error() {
+  return {
+      "Erreur cr\xE9"
+      "ation fichier '",
+      "'.\n"};
+}
+
+FileErrorText opening_error() { return {"Erreur ouverture fichier '", "'\n"}; }
+
+FileErrorText read_error() { return {"Erreur lecture fichier '", "'.\n"}; }
+
+FileErrorText write_error() { return {"Erreur ecriture fichier '", "'.\n"}; }
+
+std::string_view directory_name_cause() {
+  return "un dossier porte ce nom : renommez-le ou changez de dossier";
+}
+
+std::string_view device_name_cause() {
+  return "nom reserve par Windows a un peripherique (NUL, CON, PRN, AUX, "
+         "COM1, LPT1...) : renommez le fichier d'entree";
+}
+
+std::string system_error_cause(int error) {
+  switch (classify_system_error(error)) {
+    case SystemErrorKind::AccessDenied:
+      return "acces refuse (droits insuffisants ou fichier en lecture seule)";
+    case SystemErrorKind::NotFound:
+      return "fichier ou dossier introuvable";
+    case SystemErrorKind::DiskFull:
+      return "disque plein";
+    case SystemErrorKind::ReadOnlyMedium:
+      return "disque en lecture seule";
+    case SystemErrorKind::InUse:
+      return "fichier ouvert dans un autre programme : fermez-le, puis "
+             "relancez";
+    case SystemErrorKind::TooLarge:
+      return "fichier trop grand";
+    case SystemErrorKind::Other:
+      break;
+  }
+  return "erreur systeme " + std::to_string(error);
 }

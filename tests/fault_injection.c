@@ -1,0 +1,167 @@
+/* Preloaded into the program by the end-to-end cases to make the system's
+ * file calls fail as a full disk, a failing disk or a busy system would.
+ *
+ * COTCONV_FAULT_CALLS  the calls that count: a list of open, read, write,
+ *                      close, rename, unlink, stat and fstat (all of them
+ *                      when unset)
+ * COTCONV_FAULT_AT     the numbers, from 1 and separated by commas, of the
+ *                      counted calls that fail (none when unset)
+ * COTCONV_FAULT_ERRNO  the error it fails with (EIO when unset); EINTR makes
+ *                      a read or a write fail as an interrupted call does,
+ *                      which the program must retry
+ * COTCONV_FAULT_SHORT  when set, every read and write moves at most 7 bytes
+ * COTCONV_FAULT_COUNT  a file that receives the number of counted calls when
+ *                      the process ends
+ *
+ * A failing close closes the file first and then reports the error, as a
+ * late write error of a network file system does; the other calls fail
+ * without doing anything. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static long counted_calls;
+
+static int counts(const char* function) {
+  const char* calls = getenv("COTCONV_FAULT_CALLS");
+  if (calls == NULL) return 1;
+  const size_t length = strlen(function);
+  for (const char* at = strstr(calls, function); at != NULL;
+       at = strstr(at + 1, function)) {
+    const int starts = at == calls || at[-1] == ',' || at[-1] == ' ';
+    const int ends =
+        at[length] == '\0' || at[length] == ',' || at[length] == ' ';
+    if (starts && ends) return 1;
+  }
+  return 0;
+}
+
+/* The error this call must fail with, or 0. */
+static int fault_for(const char* function) {
+  if (!counts(function)) return 0;
+  ++counted_calls;
+  const char* at = getenv("COTCONV_FAULT_AT");
+  int failing = 0;
+  for (char* end; at != NULL && *at != '\0' && !failing; at = end) {
+    failing = strtol(at, &end, 10) == counted_calls;
+    if (end == at) return 0;
+    if (*end == ',') ++end;
+  }
+  if (!failing) return 0;
+  const char* name = getenv("COTCONV_FAULT_ERRNO");
+  if (name == NULL || strcmp(name, "EIO") == 0) return EIO;
+  if (strcmp(name, "ENOSPC") == 0) return ENOSPC;
+  if (strcmp(name, "EACCES") == 0) return EACCES;
+  if (strcmp(name, "EINTR") == 0) return EINTR;
+  if (strcmp(name, "EFBIG") == 0) return EFBIG;
+  return EIO;
+}
+
+static size_t allowed(size_t size) {
+  return getenv("COTCONV_FAULT_SHORT") != NULL && size > 7 ? 7 : size;
+}
+
+__attribute__((destructor)) static void report_count(void) {
+  const char* path = getenv("COTCONV_FAULT_COUNT");
+  if (path == NULL) return;
+  FILE* file = fopen(path, "w");
+  if (file == NULL) return;
+  fprintf(file, "%ld\n", counted_calls);
+  fclose(file);
+}
+
+#define REAL(name, type) ((type)dlsym(RTLD_NEXT, name))
+#define FAIL_WITH(error) \
+  do {                   \
+    errno = (error);     \
+    return -1;           \
+  } while (0)
+
+static int open_mode(int flags, va_list modes) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE
+             ? va_arg(modes, int)
+             : 0;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list modes;
+  va_start(modes, flags);
+  const int mode = open_mode(flags, modes);
+  va_end(modes);
+  const int error = fault_for("open");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("open", int (*)(const char*, int, ...))(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list modes;
+  va_start(modes, flags);
+  const int mode = open_mode(flags, modes);
+  va_end(modes);
+  const int error = fault_for("open");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("open64", int (*)(const char*, int, ...))(path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+  va_list modes;
+  va_start(modes, flags);
+  const int mode = open_mode(flags, modes);
+  va_end(modes);
+  const int error = fault_for("open");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("openat", int (*)(int, const char*, int, ...))(directory, path,
+                                                             flags, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  const int error = fault_for("read");
+  if (error != 0) FAIL_WITH(error);
+  return REAL("read", ssize_t(*)(int, void*, size_t))(fd, buffer,
+                                                      allowed(size));
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  const int error = fault_for("write");
+  if (error != 0) FAIL_WITH(error);
+  return REAL("write", ssize_t(*)(int, const void*, size_t))(fd, data,
+                                                             allowed(size));
+}
+
+int close(int fd) {
+  const int error = fault_for("close");
+  const int result = REAL("close", int (*)(int))(fd);
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return result;
+}
+
+int rename(const char* from, const char* to) {
+  const int error = fault_for("rename");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("rename", int (*)(const char*, const char*))(from, to);
+}
+
+int unlink(const char* path) {
+  const int error = fault_for("unlink");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("unlink", int (*)(const char*))(path);
+}
+
+int stat(const char* path, struct stat* status) {
+  const int error = fault_for("stat");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("stat", int (*)(const char*, struct stat*))(path, status);
+}
+
+int fstat(int fd, struct stat* status) {
+  const int error = fault_for("fstat");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("fstat", int (*)(int, struct stat*))(fd, status);
+}
