@@ -744,8 +744,10 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        {"*.txt"},
        {{"mem.txt", "@link:/proc/self/mem"}},
        {},
-       progress("mem.txt") +
-           "Erreur lecture fichier 'mem.txt'.\n  Cause : erreur systeme 5.\n",
+       progress("mem.txt") + "Erreur lecture fichier 'mem.txt'.\n  Cause : " +
+           // Wine reports EIO as ERROR_NOT_READY.
+           (testing_windows() ? "erreur systeme 21" : "erreur systeme 5") +
+           ".\n",
        "",
        1},
   };
@@ -873,11 +875,16 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
     Files files;
     int writer = -1;
     const pid_t pid = start_interruptible_run(dir, files, writer);
-    const fs::path partial =
-        dir / "work" / (".cotconv-" + std::to_string(pid) + "-0.tmp");
+    // Wine's process ids are its own: the temporary name is looked for.
     EXPECT_TRUE(wait_until([&] {
-      std::error_code error;
-      return fs::file_size(partial, error) > 0 && !error;
+      for (const auto& entry : fs::directory_iterator(dir / "work")) {
+        std::error_code error;
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".cotconv-") && name.ends_with(".tmp") &&
+            fs::file_size(entry.path(), error) > 0 && !error)
+          return true;
+      }
+      return false;
     }));
     kill(pid, signal_number);
     const int status = wait_for(pid);
