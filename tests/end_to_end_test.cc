@@ -26,8 +26,9 @@ using namespace std::string_literals;
 namespace {
 
 // File contents in a fixture: "@dir" makes an empty directory, "@fifo" a
-// named pipe, "@link:T" a symbolic link to T; in the expected files, "@gone"
-// says the file must not remain.
+// named pipe, "@link:T" a symbolic link to T, "@readonly:C" a file of
+// contents C without write permission (read-only for Windows too); in the
+// expected files, "@gone" says the file must not remain.
 using Files = std::map<std::string, std::string>;
 
 enum class Only { Any, Posix, Windows };
@@ -45,6 +46,10 @@ struct Setting {
   // compared.
   const char* stdout_to = nullptr;
   const char* stderr_to = nullptr;
+  // A file of the work directory that another program holds open without
+  // sharing during the run, as a charting program holds the file it shows
+  // (Windows: COTCONV_HOLD_FILE names that program).
+  const char* held_open = nullptr;
   // Variables set for the program, as NAME=VALUE. A COTCONV_FAULT_...
   // variable preloads COTCONV_FAULT_LIBRARY, whose calls it sets to fail.
   std::vector<std::string> environment = {};
@@ -137,6 +142,12 @@ void make_files(const fs::path& root, const Files& files) {
       mkfifo(path.c_str(), 0644);
     } else if (content.rfind("@link:", 0) == 0) {
       fs::create_symlink(content.substr(6), path);
+    } else if (content.rfind("@readonly:", 0) == 0) {
+      std::ofstream(path, std::ios::binary) << content.substr(10);
+      fs::permissions(path,
+                      fs::perms::owner_write | fs::perms::group_write |
+                          fs::perms::others_write,
+                      fs::perm_options::remove);
     } else {
       std::ofstream(path, std::ios::binary) << content;
     }
@@ -158,7 +169,11 @@ Files list_files(const fs::path& root) {
     else if (it->is_directory())
       continue;
     else
-      files[name] = read_whole(it->path());
+      files[name] = ((it->status().permissions() & fs::perms::owner_write) ==
+                             fs::perms::none
+                         ? "@readonly:"
+                         : "") +
+                    read_whole(it->path());
   }
   return files;
 }
@@ -283,6 +298,42 @@ std::string with_work(std::string text, const std::string& work) {
   return text;
 }
 
+// Starts the program that holds `name` of `dir`/work open, and waits until it
+// holds it; -1 when there is nothing to hold.
+pid_t hold_open(const fs::path& dir, const char* name) {
+  if (name == nullptr) return -1;
+  const char* holder = std::getenv("COTCONV_HOLD_FILE");
+  EXPECT_NE(holder, nullptr);
+  if (holder == nullptr) return -1;
+  std::vector<std::string> command = command_for({});
+  command.back() = holder;
+  command.push_back(program_path(dir / "work" / name));
+  command.push_back(program_path(dir / "held"));
+  command.push_back(program_path(dir / "release"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  for (int waited = 0; waited < 3000 && !fs::exists(dir / "held"); ++waited)
+    usleep(10000);
+  EXPECT_TRUE(fs::exists(dir / "held"));
+  return pid;
+}
+
+void release(const fs::path& dir, pid_t holder) {
+  if (holder < 0) return;
+  std::ofstream(dir / "release") << "";
+  wait_for(holder);
+}
+
 // {pid} in the expected texts and names stands for the program's process
 // id, which its temporary names hold.
 std::string with_pid(std::string text, pid_t pid) {
@@ -302,8 +353,10 @@ void run_case(const Case& c) {
   const std::string work = program_path(dir / "work");
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
+  const pid_t holder = hold_open(dir, c.setting.held_open);
   const pid_t pid = start_program(dir, args, c.setting);
   const int status = wait_for(pid);
+  release(dir, holder);
   Files expected = c.files;
   for (const auto& [name, content] : c.changed) {
     if (content == "@gone")
@@ -902,6 +955,116 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
   }
 }
 
+// Runs the program in a fresh `dir`/work holding `files`, and returns its
+// status and the files it leaves.
+std::pair<int, Files> run_in(const fs::path& dir, const Files& files,
+                             const std::vector<std::string>& args,
+                             const Setting& setting) {
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work");
+  make_files(dir / "work", files);
+  const int status = wait_for(start_program(dir, args, setting));
+  return {status, list_files(dir / "work")};
+}
+
+// Every file call that a three-file batch makes is made to fail in turn,
+// with each usual error: whatever fails, the inputs and the older outputs are
+// left as they were, every .prn present is complete, nothing else is left,
+// and a status of 0 means that every file was converted. Interrupted calls
+// and short reads and writes are mere delays.
+TEST(EndToEnd, EveryFailingCallLeavesTheFilesSound) {
+  // The emulators would only make the sweep slower.
+  if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
+    GTEST_SKIP();
+  const fs::path dir =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const Files files = {{"20100611.txt", kDay1},
+                       {"20100611.prn", "older output"},
+                       {"20100614.txt", kDay2},
+                       {"20100615.txt", kDay1},
+                       {"20100615.prn", "older output"}};
+  const std::string counted = (fs::temp_directory_path() /
+                               ("cotconv-calls-" + std::to_string(getpid())))
+                                  .string();
+  const auto [clean_status, converted] =
+      run_in(dir, files, {"*.txt"},
+             {.environment = {"COTCONV_FAULT_COUNT=" + counted}});
+  ASSERT_EQ(clean_status, 0);
+  const int calls = std::stoi(read_whole(counted));
+  fs::remove(counted);
+  ASSERT_GT(calls, 10);
+  for (const char* error : {"EIO", "ENOSPC", "EACCES", "EINTR"}) {
+    for (int call = 1; call <= calls; ++call) {
+      SCOPED_TRACE(std::string(error) + " at call " + std::to_string(call));
+      const auto [status, left] =
+          run_in(dir, files, {"*.txt"},
+                 {.environment = {"COTCONV_FAULT_AT=" + std::to_string(call),
+                                  "COTCONV_FAULT_ERRNO="s + error}});
+      if (error == "EINTR"s) {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(left, converted);
+        continue;
+      }
+      bool all_converted = true;
+      for (const auto& [name, content] : left) {
+        const auto before = files.find(name);
+        const bool as_before =
+            before != files.end() && before->second == content;
+        const bool as_converted = converted.at(name) == content;
+        EXPECT_TRUE(as_before || as_converted) << name;
+      }
+      for (const auto& [name, content] : converted) {
+        const auto after = left.find(name);
+        if (after == left.end() || after->second != content)
+          all_converted = false;
+        EXPECT_TRUE(after != left.end() || !files.contains(name)) << name;
+      }
+      EXPECT_TRUE(all_converted || status != 0);
+      EXPECT_TRUE(status == 0 || status == 1) << status;
+    }
+  }
+  const auto [short_status, short_left] =
+      run_in(dir, files, {"*.txt"}, {.environment = {"COTCONV_FAULT_SHORT=1"}});
+  EXPECT_EQ(short_status, 0);
+  EXPECT_EQ(short_left, converted);
+  fs::remove_all(dir);
+}
+
+// Two runs at once into one folder: each writes its own temporary file, so
+// the output left is whole and comes from one of them, and both succeed.
+TEST(EndToEnd, TwoRunsAtOnceLeaveAWholeOutput) {
+  std::string big;
+  while (big.size() < (2u << 20)) big += kDay2;
+  std::string plain = kHeader;
+  std::string with_x = kHeader;
+  for (std::size_t at = 0; at < big.size(); at += kDay2.size()) {
+    plain += "1,D,100614,0,1,2,3,4,5,0\r\n";
+    with_x += "X1,D,100614,0,1,2,3,4,5,0\r\n";
+  }
+  const fs::path root =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  // Each run has streams of its own and the same working directory.
+  fs::create_directories(root / "one" / "work");
+  fs::create_directories(root / "two");
+  fs::create_directory_symlink(root / "one" / "work", root / "two" / "work");
+  make_files(root / "one" / "work", {{"20100614.txt", big}});
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t one = start_program(root / "one", {"20100614.txt"}, {});
+    const pid_t two = start_program(root / "two", {"20100614.txt", "-x"}, {});
+    EXPECT_EQ(wait_for(one), 0) << read_whole(root / "one" / "stdout");
+    EXPECT_EQ(wait_for(two), 0) << read_whole(root / "two" / "stdout");
+    const Files left = list_files(root / "one" / "work");
+    EXPECT_EQ(left.size(), 2u);
+    const std::string output = left.contains("20100614.prn")
+                                   ? left.at("20100614.prn")
+                                   : std::string("(none)");
+    EXPECT_TRUE(output == plain || output == with_x) << output.substr(0, 200);
+  }
+  fs::remove_all(root);
+}
+
 // What the README and the manual page warn users of.
 TEST(EndToEnd, DocumentedPitfalls) {
   const std::string history_index =
@@ -1081,6 +1244,35 @@ TEST(EndToEnd, WindowsMasksAndNames) {
            "ation fichier 'nul.prn'.\n" +
            "  Cause : nom reserve par Windows a un peripherique (NUL, CON, "
            "PRN, AUX, COM1, LPT1...) : renommez le fichier d'entree.\n",
+       "",
+       1,
+       Only::Windows},
+      // The charting program still shows the older output: it stays, and
+      // the message says what to do.
+      {"an output held open by another program",
+       {"*.txt"},
+       {{"20100611.txt", kDay2},
+        {"20100611.prn", "older output"},
+        {"20100614.txt", kDay2}},
+       {},
+       progress("20100611.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100611.prn'.\n" +
+           "  Cause : fichier ouvert dans un autre programme : fermez-le, "
+           "puis relancez.\n",
+       "",
+       1,
+       Only::Windows,
+       {.held_open = "20100611.prn"}},
+      {"a read-only output",
+       {"*.txt"},
+       {{"20100611.txt", kDay2}, {"20100611.prn", "@readonly:older output"}},
+       {},
+       progress("20100611.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100611.prn'.\n" +
+           "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
+           "seule).\n",
        "",
        1,
        Only::Windows},

@@ -89,12 +89,28 @@ bool is_temporary_name(std::string_view name) {
 
 bool replace_output(const std::string& temporary_name,
                     const std::string& output_name) {
-  if (MoveFileExA(temporary_name.c_str(), output_name.c_str(),
-                  MOVEFILE_REPLACE_EXISTING))
-    return true;
+  // Windows refuses to replace a read-only file; some of its emulations
+  // do not, and the user's "keep this one" must hold on them too.
+  const DWORD attributes = GetFileAttributesA(output_name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  // Another process may have the file open for a moment (a second run
+  // replacing it too, a virus scanner): such a refusal is tried again for
+  // half a second before it counts.
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (attempt > 0) Sleep(25);
+    if (MoveFileExA(temporary_name.c_str(), output_name.c_str(),
+                    MOVEFILE_REPLACE_EXISTING))
+      return true;
+    error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+  }
   // A file that another program holds may be refused as access denied: the
   // file itself tells whether it is in use.
-  const DWORD error = GetLastError();
   if (error == ERROR_ACCESS_DENIED) {
     const HANDLE held = CreateFileA(
         output_name.c_str(), DELETE,
