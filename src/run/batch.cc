@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "run/console.h"
 #include "run/names.h"
+#include "run/texts.h"
 
 namespace {
 
@@ -101,10 +102,7 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
   FileHandle output;
   if (!create_output_file(output_name, output)) {
     keep_output_on_interrupt();
-    print_out(
-        {"Erreur cr\xE9"
-         "ation fichier '",
-         output_name, "'.\n"});
+    print_out({creation_error_text(), output_name, "'.\n"});
     return EntryResult::EndsRun;
   }
   // Emptying a file keeps its identity; a new one has to be asked for.
