@@ -60,7 +60,10 @@ std::string typed_mask(std::string_view mask) {
 #ifdef _WIN32
   if (mask.find_first_of(" \t") == std::string_view::npos)
     return std::string(mask);
-  return "\"" + std::string(mask) + "\"";
+  std::string quoted = "\"";
+  quoted += mask;
+  quoted += '"';
+  return quoted;
 #else
   std::string quoted = "'";
   for (const char c : mask) quoted += c == '\'' ? "'\\''" : std::string(1, c);
@@ -128,6 +131,10 @@ std::string mask_first_hint(int count, const char* const* arguments) {
       mask_found = true;
     }
   }
-  return "  Le masque vient en premier, les options ensuite : cotconv " +
-         typed_mask(mask) + options + "\n";
+  std::string hint =
+      "  Le masque vient en premier, les options ensuite : cotconv ";
+  hint += typed_mask(mask);
+  hint += options;
+  hint += '\n';
+  return hint;
 }
