@@ -55,6 +55,10 @@ struct Setting {
   // Variables to set ("NAME=value") or to remove ("NAME"), after the
   // runner's LC_ALL=C of a POSIX run.
   std::vector<std::string> environment = {};
+  // The environment names the UTF-8 locale, which a big-endian program
+  // under qemu-user cannot load from the host's little-endian files
+  // (COTCONV_NO_UTF8_LOCALE is then set): the case is left out there.
+  bool utf8_locale = false;
 };
 
 struct Case {
@@ -356,6 +360,7 @@ std::string with_work(std::string text, const std::string& work) {
 
 void run_case(const Case& c) {
   if (c.only == (testing_windows() ? Only::Posix : Only::Windows)) return;
+  if (c.setting.utf8_locale && std::getenv("COTCONV_NO_UTF8_LOCALE")) return;
   SCOPED_TRACE(c.name);
   const fs::path dir =
       fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
@@ -1185,7 +1190,7 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
        "",
        0,
        Only::Posix,
-       {.environment = {"LC_ALL=C.UTF-8"}}},
+       {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
       {"help in a UTF-8 locale from LANG",
        {"-?"},
        {},
@@ -1194,7 +1199,8 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
        "",
        0,
        Only::Posix,
-       {.environment = {"LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"}}},
+       {.environment = {"LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"},
+        .utf8_locale = true}},
       {"help in the C locale",
        {"-?"},
        {},
@@ -1213,7 +1219,7 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
        "",
        1,
        Only::Posix,
-       {.environment = {"LC_ALL=C.UTF-8"}}},
+       {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
       {"creation error in the C locale",
        {"*.txt"},
        latin1_name,
