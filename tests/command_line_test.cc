@@ -69,6 +69,16 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
       // Only as the first argument.
       {{"*.txt", "--help"}, A::UnknownOption, false, true, false, "--help"},
       {{"-hx"}, A::Convert, false, true, false, ""},
+      // --version first, whatever follows; elsewhere an option like any.
+      {{"--version"}, A::VersionRequest, false, true, false, ""},
+      {{"--version", "-z", "*.txt"}, A::VersionRequest, false, true, false, ""},
+      {{"*.txt", "--version"},
+       A::UnknownOption,
+       false,
+       true,
+       false,
+       "--version"},
+      {{"--versions"}, A::Convert, false, true, false, ""},
   };
   for (const Case& c : cases)
     check(c, [](const std::string&) { return false; });

@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -50,9 +52,17 @@ struct Setting {
   // sharing during the run, as a charting program holds the file it shows
   // (Windows: COTCONV_HOLD_FILE names that program).
   const char* held_open = nullptr;
-  // Variables set for the program, as NAME=VALUE. A COTCONV_FAULT_...
-  // variable preloads COTCONV_FAULT_LIBRARY, whose calls it sets to fail.
+  // Standard output is a terminal (a pseudo-terminal in raw mode, so that
+  // the bytes arrive as written).
+  bool stdout_terminal = false;
+  // Variables to set ("NAME=value") or to remove ("NAME"), after the
+  // runner's LC_ALL=C of a POSIX run. A COTCONV_FAULT_... variable preloads
+  // COTCONV_FAULT_LIBRARY, whose calls it sets to fail.
   std::vector<std::string> environment = {};
+  // The environment names the UTF-8 locale, which a big-endian program
+  // under qemu-user cannot load from the host's little-endian files
+  // (COTCONV_NO_UTF8_LOCALE is then set): the case is left out there.
+  bool utf8_locale = false;
 };
 
 struct Case {
@@ -75,47 +85,65 @@ const std::string kBanner =
     "*                  Version 1.7 - 11.06.2010                         *\n"
     "*********************************************************************\n";
 
-const std::string kHelp =
-    "\n  Usage :"
-    "\n    cotconv <Masque de fichiers a traiter> [-?] [-x] [-i] [-p]"
-    "\n      avec :"
-    "\n      -? affiche cette aide."
-    "\n      -x insere un 'X' devant le code sicovam."
-    "\n      -i traite les fichiers contenant des dates de cotation."
-    "\n      -p supprime la p\xE9riode de cotation ('<PER>', toujours 'D' pour "
-    "Daily)."
-    "\n\n  Exemples :"
-    "\n    cotconv *.txt"
-    "\n    cotconv c:\\cours\\*.txt"
-    "\n\n  Les fichiers d'entree doivent etre formates de la maniere suivante :"
-    "\n    code_sicovam ou ISIN   intitule   ouverture   +haut   +bas   "
-    "cloture   volume"
-    "\n    les informations etant separees par des tabulations ou des ';'"
-    "\n\n  L'option '-i' permet de traiter les historiques d'indices, formates"
-    "\n  comme suit :"
-    "\n    date   ouverture   +haut   +bas   cloture   volume"
-    "\n    Ces fichiers doivent contenir une premiere ligne 'RGA=[Code Sicovam "
-    "ou ISIN]'"
-    "\n\nToute ligne incoherente est ignoree."
-    "\n";
+bool testing_windows() { return std::getenv("COTCONV_WINDOWS") != nullptr; }
+
+// The help with its accented letter as given: 0xE9, or its UTF-8 bytes.
+std::string help_with(const std::string& e_acute) {
+  return "\n  Usage :"
+         "\n    cotconv <Masque de fichiers a traiter> [-?] [-x] [-i] [-p]"
+         "\n      avec :"
+         "\n      -? affiche cette aide."
+         "\n      -x insere un 'X' devant le code sicovam."
+         "\n      -i traite les fichiers contenant des dates de cotation."
+         "\n      -p supprime la p" +
+         e_acute +
+         "riode de cotation ('<PER>', toujours 'D' pour Daily)."
+         "\n\n  Exemples :" +
+         // A POSIX shell would expand an unquoted mask.
+         (testing_windows() ? "\n    cotconv *.txt"
+                              "\n    cotconv c:\\cours\\*.txt"
+                            : "\n    cotconv '*.txt'"
+                              "\n    cotconv 'cours/*.txt'") +
+         "\n\n  Les fichiers d'entree doivent etre formates de la maniere "
+         "suivante :"
+         "\n    code_sicovam ou ISIN   intitule   ouverture   +haut   +bas   "
+         "cloture   volume"
+         "\n    les informations etant separees par des tabulations ou des ';'"
+         "\n\n  L'option '-i' permet de traiter les historiques d'indices, "
+         "formates"
+         "\n  comme suit :"
+         "\n    date   ouverture   +haut   +bas   cloture   volume"
+         "\n    Ces fichiers doivent contenir une premiere ligne 'RGA=[Code "
+         "Sicovam "
+         "ou ISIN]'"
+         "\n\nToute ligne incoherente est ignoree."
+         "\n";
+}
+
+const std::string kHelp = help_with("\xE9");
 
 const std::string kHeader =
     "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
     "<O/I>\r\n";
-const std::string kHint = "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+// '?' is a wildcard to a POSIX shell.
+const std::string kHint =
+    testing_windows() ? "  lancez 'COTCONV ?' pour obtenir de l'aide.\n"
+                      : "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
+// No shell expands a mask on Windows: several names are several masks.
 const std::string kShellHint =
-    "  Le shell a developpe le masque ? Placez-le entre apostrophes : cotconv "
-    "'*.txt'\n";
-
-bool testing_windows() { return std::getenv("COTCONV_WINDOWS") != nullptr; }
-
-// The command prompt would keep the apostrophes as part of the mask.
-const std::string kMaskFirstHint =
     testing_windows()
-        ? "  Le masque vient en premier, les options ensuite : cotconv *.txt "
-          "-i\n"
-        : "  Le masque vient en premier, les options ensuite : cotconv "
-          "'*.txt' -i\n";
+        ? "  Un seul masque, suivi des options : cotconv *.txt -i\n"
+        : "  Le shell a developpe le masque ? Placez-le entre apostrophes : "
+          "cotconv '*.txt'\n";
+
+// The command as it should have been typed; the command prompt would keep
+// apostrophes as part of the mask.
+std::string mask_first(const std::string& mask, const std::string& options) {
+  return "  Le masque vient en premier, les options ensuite : cotconv " +
+         (testing_windows() ? mask : "'" + mask + "'") + options + "\n";
+}
+
+const std::string kMaskFirstHint = mask_first("*.txt", " -i");
 
 std::string progress(const std::string& path) {
   return "Traitement fichier '" + path + "' en cours\n";
@@ -209,10 +237,39 @@ void preload_fault_library() {
   setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
 }
 
+// The program's environment: the C locale on POSIX, whatever the runner's,
+// so that the expected bytes do not depend on who runs the tests; Wine keeps
+// the locale that gives its code page 1252.
+void set_environment(const Setting& setting) {
+  if (!testing_windows()) setenv("LC_ALL", "C", 1);
+  for (const std::string& variable : setting.environment) {
+    const std::size_t equals = variable.find('=');
+    if (equals == std::string::npos)
+      unsetenv(variable.c_str());
+    else
+      setenv(variable.substr(0, equals).c_str(),
+             variable.substr(equals + 1).c_str(), 1);
+  }
+}
+
+// A pseudo-terminal's controlling side, or -1; `slave` names the other.
+int open_terminal(std::string& slave) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return -1;
+  if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+      ptsname(master) == nullptr) {
+    close(master);
+    return -1;
+  }
+  slave = ptsname(master);
+  return master;
+}
+
 // Starts the program in `dir`/work with its streams sent to `dir`/stdout and
-// `dir`/stderr, or as `setting` says; returns its process id.
+// `dir`/stderr, or as `setting` says; returns its process id. For a terminal,
+// `terminal` receives the side that reads what the program writes.
 pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
-                    const Setting& setting) {
+                    const Setting& setting, int* terminal = nullptr) {
   const std::string work = (dir / "work").string();
   const std::vector<std::string> command = command_for(args);
   std::vector<char*> argv;
@@ -225,10 +282,22 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
       setting.stderr_to ? setting.stderr_to : (dir / "stderr").string();
   int closed_pipe[2] = {-1, -1};
   if (setting.stdout_pipe_closed && pipe(closed_pipe) != 0) return -1;
+  std::string slave;
+  const int master = setting.stdout_terminal ? open_terminal(slave) : -1;
+  if (setting.stdout_terminal && (master < 0 || terminal == nullptr)) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
-    int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out_fd = setting.stdout_terminal
+                     ? open(slave.c_str(), O_RDWR | O_NOCTTY)
+                     : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (setting.stdout_terminal) {
+      termios mode;
+      if (out_fd < 0 || tcgetattr(out_fd, &mode) != 0) _exit(126);
+      cfmakeraw(&mode);
+      tcsetattr(out_fd, TCSANOW, &mode);
+      close(master);
+    }
     const int err_fd =
         setting.streams_merged
             ? out_fd
@@ -245,10 +314,9 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     // The runner's own dispositions must not leak into the program's.
     signal(SIGPIPE, SIG_DFL);
     bool injects_faults = false;
-    for (const std::string& variable : setting.environment) {
-      putenv(const_cast<char*>(variable.c_str()));
+    for (const std::string& variable : setting.environment)
       injects_faults = injects_faults || variable.starts_with("COTCONV_FAULT_");
-    }
+    set_environment(setting);
     if (injects_faults) preload_fault_library();
     if (setting.file_size_limit != RLIM_INFINITY) {
       signal(SIGXFSZ, SIG_IGN);
@@ -262,7 +330,19 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     close(closed_pipe[0]);
     close(closed_pipe[1]);
   }
+  if (setting.stdout_terminal) *terminal = master;
   return pid;
+}
+
+// Everything the program wrote to the terminal, once it has ended: the
+// reading side keeps the bytes until they are read, then reports the end.
+std::string read_terminal(int terminal) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t count; (count = read(terminal, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  close(terminal);
+  return bytes;
 }
 
 int wait_for(pid_t pid) {
@@ -344,6 +424,7 @@ std::string with_pid(std::string text, pid_t pid) {
 
 void run_case(const Case& c) {
   if (c.only == (testing_windows() ? Only::Posix : Only::Windows)) return;
+  if (c.setting.utf8_locale && std::getenv("COTCONV_NO_UTF8_LOCALE")) return;
   SCOPED_TRACE(c.name);
   const fs::path dir =
       fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
@@ -354,7 +435,8 @@ void run_case(const Case& c) {
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
   const pid_t holder = hold_open(dir, c.setting.held_open);
-  const pid_t pid = start_program(dir, args, c.setting);
+  int terminal = -1;
+  const pid_t pid = start_program(dir, args, c.setting, &terminal);
   const int status = wait_for(pid);
   release(dir, holder);
   Files expected = c.files;
@@ -364,7 +446,10 @@ void run_case(const Case& c) {
     else
       expected[with_pid(name, pid)] = content;
   }
-  if (!c.setting.stdout_pipe_closed && c.setting.stdout_to == nullptr) {
+  if (c.setting.stdout_terminal) {
+    EXPECT_EQ(read_terminal(terminal),
+              kBanner + with_pid(with_work(c.out, work), pid));
+  } else if (!c.setting.stdout_pipe_closed && c.setting.stdout_to == nullptr) {
     EXPECT_EQ(read_whole(dir / "stdout"),
               console_bytes(kBanner + with_pid(with_work(c.out, work), pid)));
   }
@@ -487,7 +572,7 @@ TEST(EndToEnd, CommandLineEnds) {
        {{"cac40.txt", kHistory}},
        {},
        "Option 'cac40.txt' inconnue!\n" + kHelp,
-       kShellHint + kMaskFirstHint,
+       kShellHint + mask_first("cac40.txt", " -i"),
        2},
       {"no entry",
        {"*.txt"},
@@ -1288,6 +1373,171 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        "",
        1,
        Only::Windows},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+// Hints that are right where the user is, the version, and the program's own
+// accented letters as the user's locale wants them.
+TEST(EndToEnd, MessagesRightWhereTheUserIs) {
+  const Files one_file = {{"20100611.txt", kDay2}};
+  const Files one_output = {
+      {"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}};
+  const std::string bad_line =
+      "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n";
+  const std::string utf8_help = help_with("\xC3\xA9");
+  const Files latin1_name = {{"caf\xE9.txt", kDay2}, {"caf\xE9.prn", "@dir"}};
+  const std::string kDirectoryNameCause =
+      "  Cause : un dossier porte ce nom : renommez-le ou changez de "
+      "dossier.\n";
+  const std::string latin1_progress = progress("caf\xE9.txt");
+  const Case cases[] = {
+      // The hint names what was typed, not a fixed -i.
+      {"mask-first hint with the option given",
+       {"-x", "*.txt"},
+       one_file,
+       {},
+       "Option '*.txt' inconnue!\n" + kHelp,
+       "  Le masque vient en premier, les options ensuite : cotconv '*.txt' "
+       "-x\n",
+       2,
+       Only::Posix},
+      {"mask-first hint without apostrophes on Windows",
+       {"-x", "*.txt"},
+       one_file,
+       {},
+       "Option '*.txt' inconnue!\n" + kHelp,
+       "  Le masque vient en premier, les options ensuite : cotconv *.txt "
+       "-x\n",
+       2,
+       Only::Windows},
+      {"mask-first hint with every option given, in order",
+       {"-p", "-x", "cours/*.txt", "-i"},
+       one_file,
+       {},
+       "Option 'cours/*.txt' inconnue!\n" + kHelp,
+       mask_first("cours/*.txt", " -p -x -i"),
+       2},
+      // 'COTCONV ?' is no command on POSIX, and '?' a wildcard there.
+      {"per-line hint a POSIX shell can run",
+       {"*.txt"},
+       {{"20100611.txt", "x\n"}},
+       {{"20100611.prn", kHeader}},
+       progress("20100611.txt") + count(1),
+       bad_line + "  lancez 'cotconv -h' pour obtenir de l'aide.\n",
+       0,
+       Only::Posix},
+      {"per-line hint kept on Windows",
+       {"*.txt"},
+       {{"20100611.txt", "x\n"}},
+       {{"20100611.prn", kHeader}},
+       progress("20100611.txt") + count(1),
+       bad_line + "  lancez 'COTCONV ?' pour obtenir de l'aide.\n",
+       0,
+       Only::Windows},
+      // No shell expanded anything: the user typed two masks.
+      {"two masks on Windows",
+       {"20100611.txt", "20100614.txt"},
+       {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
+       {},
+       "Option '20100614.txt' inconnue!\n" + kHelp,
+       "  Un seul masque, suivi des options : cotconv *.txt -i\n",
+       2,
+       Only::Windows},
+      // The shell's prompt must not stick to the count on a terminal; a
+      // file keeps the count's bytes (every other case).
+      {"count ends its line on a terminal",
+       {"*.txt"},
+       one_file,
+       one_output,
+       progress("20100611.txt") + count(1) + "\n",
+       "",
+       0,
+       Only::Posix,
+       {.stdout_terminal = true}},
+      {"count of a batch with a skipped entry on a terminal",
+       {"DATA"},
+       {{"DATA", kDay2}},
+       {},
+       progress("DATA") +
+           "Fichier 'DATA' ignore : le fichier de sortie serait le fichier "
+           "d'entree.\n" +
+           count(0) + "\n",
+       "",
+       1,
+       Only::Posix,
+       {.stdout_terminal = true}},
+      {"help on a terminal",
+       {"-h"},
+       {},
+       {},
+       kHelp,
+       "",
+       0,
+       Only::Posix,
+       {.stdout_terminal = true}},
+      {"--version", {"--version"}, {}, {}, "cotconv 1.7\n", "", 0},
+      {"--version whatever follows",
+       {"--version", "-z", "*.txt"},
+       one_file,
+       {},
+       "cotconv 1.7\n",
+       "",
+       0},
+      // The accented letters as the locale's character set wants them;
+      // names from the disk stay byte for byte.
+      {"help in a UTF-8 locale",
+       {"-?"},
+       {},
+       {},
+       utf8_help,
+       "",
+       0,
+       Only::Posix,
+       {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
+      {"help in a UTF-8 locale from LANG",
+       {"-?"},
+       {},
+       {},
+       utf8_help,
+       "",
+       0,
+       Only::Posix,
+       {.environment = {"LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"},
+        .utf8_locale = true}},
+      {"help in the C locale",
+       {"-?"},
+       {},
+       {},
+       kHelp,
+       "",
+       0,
+       Only::Posix,
+       {.environment = {"LC_ALL=C"}}},
+      {"creation error in a UTF-8 locale",
+       {"*.txt"},
+       latin1_name,
+       {},
+       latin1_progress +
+           "Erreur cr\xC3\xA9"
+           "ation fichier 'caf\xE9.prn'.\n" +
+           kDirectoryNameCause,
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
+      {"creation error in the C locale",
+       {"*.txt"},
+       latin1_name,
+       {},
+       latin1_progress +
+           "Erreur cr\xE9"
+           "ation fichier 'caf\xE9.prn'.\n" +
+           kDirectoryNameCause,
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"LC_ALL=C"}}},
   };
   for (const Case& c : cases) run_case(c);
 }

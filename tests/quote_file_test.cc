@@ -19,7 +19,11 @@ constexpr const char* kHeader =
 constexpr const char* kHeaderNoPeriod =
     "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,<O/I>"
     "\r\n";
+#ifdef _WIN32
 constexpr const char* kHint = "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+#else
+constexpr const char* kHint = "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
+#endif
 
 struct Converted {
   FileOutcome outcome;

@@ -11,8 +11,14 @@
 
 namespace {
 
+// A POSIX shell takes '?' as a wildcard, and its command is in lower case.
+#ifdef _WIN32
 constexpr std::string_view kHint =
     "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+#else
+constexpr std::string_view kHint =
+    "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
+#endif
 constexpr std::string_view kMissingRga =
     "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
 constexpr std::string_view kBadFormat = "la ligne n'est pas au bon format.\n";

@@ -153,4 +153,46 @@ bool is_ansi_letter_or_digit(unsigned char c);
 bool is_cp1252_letter(unsigned char c);
 bool is_cp1252_letter_or_digit(unsigned char c);
 
+// ---- The console ------------------------------------------------------------
+// What the standard streams lead to, and how text reaches a console window or
+// a terminal. Implemented apart from the files (console-posix.cc,
+// console-win32.cc).
+
+enum class StandardStream { Output, Error };
+
+// True when the locale's character set is UTF-8 (LC_CTYPE as the
+// environment sets it), so that a terminal wants the program's own accented
+// letters in UTF-8. The process's locale is left as it was. Always false on
+// Windows, whose console is written as characters instead. Never fails: an
+// unknown locale is not UTF-8.
+bool locale_wants_utf8();
+
+// True when `stream` is a console window that must be written with
+// write_console_text: on Windows, when GetConsoleMode succeeds on its handle.
+// Never on POSIX, where a terminal takes bytes.
+bool takes_console_text(StandardStream stream);
+
+// Writes `text`, in the ANSI code page, as characters to the console window
+// of `stream` (one for which takes_console_text is true), each line feed as
+// CR LF. False when the console did not take all of it.
+bool write_console_text(StandardStream stream, std::string_view text);
+
+// True when standard output is a terminal whose shell prints its prompt right
+// after the program's last byte: a POSIX terminal. False for a file, a pipe,
+// and a Windows console, whose command prompt starts a line of its own.
+bool prompt_follows_output();
+
+// True when the process is the only one attached to its console and
+// standard input is that console: a window that Windows opened for a
+// double-click or a drop on the program, and closes when it ends. False
+// otherwise, and always on POSIX.
+bool alone_on_own_console();
+
+#ifdef _WIN32
+// The characters a console shows for `text` read in `code_page`, each line
+// feed preceded by a carriage return. A byte the code page lacks becomes its
+// default character.
+std::wstring console_characters(std::string_view text, unsigned code_page);
+#endif
+
 #endif

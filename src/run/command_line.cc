@@ -52,6 +52,10 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     return command;
   }
   command.options.file_mask = argv[1];
+  if (command.options.file_mask == "--version") {
+    command.action = CommandAction::VersionRequest;
+    return command;
+  }
   if (is_help_request(command.options.file_mask)) {
     command.action = CommandAction::HelpRequest;
     return command;

@@ -12,10 +12,11 @@ struct RunOptions : ConversionOptions {
 };
 
 enum class CommandAction {
-  Convert,        // run the batch with `options`
-  NoArgument,     // show the help text
-  HelpRequest,    // show the help text
-  UnknownOption,  // report `bad_option`, then show the help text
+  Convert,         // run the batch with `options`
+  NoArgument,      // show the help text
+  HelpRequest,     // show the help text
+  VersionRequest,  // show the version
+  UnknownOption,   // report `bad_option`, then show the help text
 };
 
 struct CommandLine {
@@ -28,11 +29,12 @@ struct CommandLine {
 using EntryTest = bool (*)(const std::string& argument);
 
 // Reads the command line: the first argument is the mask (or a help request:
-// ?, -?, /?, -h or --help), every later one an option judged by its second
-// character. An option argument that names an existing entry (`names_entry`)
-// is no option but a name from a mask that a shell expanded, and so an
-// unknown option, unless it is two characters beginning with '-' or '/'. The
-// first '?' or unknown option decides the action at once. Never fails.
+// ?, -?, /?, -h or --help; or --version, whatever follows), every later one an
+// option judged by its second character. An option argument that names an
+// existing entry (`names_entry`) is no option but a name from a mask that a
+// shell expanded, and so an unknown option, unless it is two characters
+// beginning with '-' or '/'. The first '?' or unknown option decides the action
+// at once. Never fails.
 CommandLine parse_command_line(int argc, const char* const* argv,
                                EntryTest names_entry);
 

@@ -2,22 +2,50 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace {
+
+// What each stream leads to, asked once: it does not change during a run,
+// and asking at every message would cost a system call each time.
+struct ConsoleMode {
+  bool out_as_text;  // a console window, written as characters
+  bool err_as_text;
+};
+
+const ConsoleMode& console_mode() {
+  static const ConsoleMode mode{takes_console_text(StandardStream::Output),
+                                takes_console_text(StandardStream::Error)};
+  return mode;
+}
+
+// A console that refuses the characters gets the bytes, as a redirected
+// stream would; if those fail too, the stream's error flag tells
+// finish_console.
+bool write_stream(FILE* file, StandardStream stream, bool as_text,
+                  const char* data, std::size_t size) {
+  if (as_text && write_console_text(stream, std::string_view(data, size)))
+    return true;
+  return std::fwrite(data, 1, size, file) == size;
+}
 
 // Standard error is flushed too: a C runtime may buffer it when it is
 // redirected, and the messages must keep their order when both streams go
 // to one file. The diagnostics come gathered per file, so this stays cheap.
 bool write_err(void*, const char* data, std::size_t size) {
   std::fflush(stdout);
-  const bool written = std::fwrite(data, 1, size, stderr) == size;
+  const bool written = write_stream(stderr, StandardStream::Error,
+                                    console_mode().err_as_text, data, size);
   return std::fflush(stderr) == 0 && written;
 }
 
 }  // namespace
 
 void print_out(std::initializer_list<std::string_view> pieces) {
+  const bool as_text = console_mode().out_as_text;
   for (std::string_view piece : pieces)
-    std::fwrite(piece.data(), 1, piece.size(), stdout);
+    write_stream(stdout, StandardStream::Output, as_text, piece.data(),
+                 piece.size());
 }
 
 void flush_out() { std::fflush(stdout); }
@@ -28,6 +56,23 @@ void print_err(std::initializer_list<std::string_view> pieces) {
 }
 
 ByteSink diagnostics_sink() { return ByteSink{nullptr, write_err}; }
+
+bool own_letters_in_utf8() {
+  // Decided once: the locale is the environment's, which a run does not
+  // change.
+  static const bool utf8 = locale_wants_utf8();
+  return utf8;
+}
+
+void end_count_line() {
+  if (prompt_follows_output()) print_out({"\n"});
+}
+
+void pause_before_closing() {
+  print_out({"\nAppuyez sur Entree pour fermer cette fenetre."});
+  std::fflush(stdout);
+  for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
+}
 
 bool finish_console() {
   const bool out_ok = std::fflush(stdout) == 0 && !std::ferror(stdout);

@@ -20,6 +20,20 @@ void print_err(std::initializer_list<std::string_view> pieces);
 // A sink that writes to standard error as print_err does.
 ByteSink diagnostics_sink();
 
+// True when the program's own accented letters are to be written in UTF-8
+// rather than as single bytes of code page 1252: a POSIX terminal or file in
+// a UTF-8 locale. Decided at the first call, from the environment's locale.
+bool own_letters_in_utf8();
+
+// Ends the final count's line when a shell prompt would otherwise stick to
+// it (a POSIX terminal); a file or a pipe keeps the count's bytes as they
+// are. Never fails; a lost line feed is counted as finish_console counts.
+void end_count_line();
+
+// Asks, on standard output, for Enter before the window closes, and waits
+// for a line (or the end) of standard input.
+void pause_before_closing();
+
 // Flushes both streams. False when either could not be written.
 bool finish_console();
 

@@ -6,6 +6,7 @@
 #include "run/batch.h"
 #include "run/command_line.h"
 #include "run/console.h"
+#include "run/launch.h"
 #include "run/texts.h"
 
 namespace {
@@ -17,11 +18,17 @@ constexpr int kExitUsage = 2;    // no argument, or an unknown option
 
 // A first argument that is an option rather than a mask: the options were
 // typed first.
-void hint_if_mask_not_first(const char* first_argument) {
-  if (is_option_shaped(first_argument)) print_err({mask_first_hint()});
+void hint_if_mask_not_first(int argc, const char* const* argv) {
+  if (argc > 1 && is_option_shaped(argv[1]))
+    print_err({mask_first_hint(argc - 1, argv + 1)});
 }
 
-int run_command(const CommandLine& command, const char* first_argument) {
+bool is_existing_file(const std::string& path) {
+  FileIdentity identity;
+  return existing_file_identity(path, identity) == IdentityQuery::Known;
+}
+
+int run_command(const CommandLine& command, int argc, const char* const* argv) {
   switch (command.action) {
     case CommandAction::NoArgument:
       print_out({help_text()});
@@ -29,20 +36,26 @@ int run_command(const CommandLine& command, const char* first_argument) {
     case CommandAction::HelpRequest:
       print_out({help_text()});
       return kExitSuccess;
+    case CommandAction::VersionRequest:
+      print_out({version_text()});
+      return kExitSuccess;
     case CommandAction::UnknownOption:
       print_out({"Option '", command.bad_option, "' inconnue!\n", help_text()});
       if (names_existing_entry(std::string(command.bad_option)))
         print_err({shell_hint()});
-      hint_if_mask_not_first(first_argument);
+      hint_if_mask_not_first(argc, argv);
       return kExitUsage;
     case CommandAction::Convert:
       break;
   }
-  switch (run_batch(command.options)) {
+  const BatchEnd end = run_batch(command.options);
+  if (end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped)
+    end_count_line();  // the count was the batch's last message
+  switch (end) {
     case BatchEnd::AllConverted:
       return kExitSuccess;
     case BatchEnd::NoMatch:
-      hint_if_mask_not_first(first_argument);
+      hint_if_mask_not_first(argc, argv);
       return kExitFailure;
     case BatchEnd::SomeSkipped:
     case BatchEnd::Failed:
@@ -55,9 +68,14 @@ int run_command(const CommandLine& command, const char* first_argument) {
 
 int run_cotconv(int argc, const char* const* argv) {
   install_interrupt_handlers();
+  const Launch launch =
+      launch_kind(alone_on_own_console(), argc, argv, is_existing_file);
   print_out({banner_text()});
   const CommandLine command =
       parse_command_line(argc, argv, names_existing_entry);
-  const int status = run_command(command, argc > 1 ? argv[1] : "");
+  const int status = run_command(command, argc, argv);
+  // The window that Windows opened closes with the process: what it shows
+  // must stay until the user has read it.
+  if (launch != Launch::Command) pause_before_closing();
   return finish_console() ? status : kExitFailure;
 }

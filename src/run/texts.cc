@@ -1,6 +1,12 @@
 #include "run/texts.h"
 
 #include "platform/platform.h"
+#include "run/command_line.h"
+#include "run/console.h"
+
+#ifndef COTCONV_VERSION
+#error "COTCONV_VERSION must name the project's version"
+#endif
 
 namespace {
 
@@ -14,7 +20,7 @@ constexpr std::string_view kBanner =
     "*                  Version 1.7 - 11.06.2010                         *\n"
     "*********************************************************************\n";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpUsage =
     "\n  Usage :"
     "\n    cotconv <Masque de fichiers a traiter> [-?] [-x] [-i] [-p]"
     "\n      avec :"
@@ -23,9 +29,20 @@ constexpr std::string_view kHelp =
     "\n      -i traite les fichiers contenant des dates de cotation."
     "\n      -p supprime la p\xE9riode de cotation ('<PER>', toujours 'D' pour "
     "Daily)."
-    "\n\n  Exemples :"
+    "\n\n  Exemples :";
+
+// A POSIX shell would expand an unquoted mask before the program sees it.
+#ifdef _WIN32
+constexpr std::string_view kHelpExamples =
     "\n    cotconv *.txt"
-    "\n    cotconv c:\\cours\\*.txt"
+    "\n    cotconv c:\\cours\\*.txt";
+#else
+constexpr std::string_view kHelpExamples =
+    "\n    cotconv '*.txt'"
+    "\n    cotconv 'cours/*.txt'";
+#endif
+
+constexpr std::string_view kHelpLayouts =
     "\n\n  Les fichiers d'entree doivent etre formates de la maniere suivante :"
     "\n    code_sicovam ou ISIN   intitule   ouverture   +haut   +bas   "
     "cloture   volume"
@@ -38,34 +55,70 @@ constexpr std::string_view kHelp =
     "\n\nToute ligne incoherente est ignoree."
     "\n";
 
+// The mask as the user has to type it: a POSIX shell wants it between
+// apostrophes; the command prompt would keep them as part of the mask.
+std::string typed_mask(std::string_view mask) {
+#ifdef _WIN32
+  if (mask.find_first_of(" \t") == std::string_view::npos)
+    return std::string(mask);
+  std::string quoted = "\"";
+  quoted += mask;
+  quoted += '"';
+  return quoted;
+#else
+  std::string quoted = "'";
+  for (const char c : mask) quoted += c == '\'' ? "'\\''" : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
 }  // namespace
 
 std::string_view banner_text() { return kBanner; }
 
-std::string_view help_text() { return kHelp; }
-
-std::string_view shell_hint() {
-  return "  Le shell a developpe le masque ? Placez-le entre apostrophes : "
-         "cotconv '*.txt'\n";
+std::string help_text() {
+  std::string help = own_text(kHelpUsage, own_letters_in_utf8());
+  help += kHelpExamples;
+  help += kHelpLayouts;
+  return help;
 }
 
-std::string_view mask_first_hint() {
+std::string creation_error_text() {
+  return own_text(
+      "Erreur cr\xE9"
+      "ation fichier '",
+      own_letters_in_utf8());
+}
+
+std::string_view version_text() { return "cotconv " COTCONV_VERSION "\n"; }
+
+std::string own_text(std::string_view text, bool utf8) {
+  if (!utf8) return std::string(text);
+  std::string converted;
+  converted.reserve(text.size() + 8);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      converted += c;
+    } else {
+      converted += static_cast<char>(0xC0 | byte >> 6);
+      converted += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return converted;
+}
+
+std::string_view shell_hint() {
 #ifdef _WIN32
-  // The command prompt takes apostrophes as part of the mask.
-  return "  Le masque vient en premier, les options ensuite : cotconv *.txt "
-         "-i\n";
+  // No shell expands a mask there: several names are several masks.
+  return "  Un seul masque, suivi des options : cotconv *.txt -i\n";
 #else
-  return "  Le masque vient en premier, les options ensuite : cotconv "
-         "'*.txt' -i\n";
+  return "  Le shell a developpe le masque ? Placez-le entre apostrophes : "
+         "cotconv '*.txt'\n";
 #endif
 }
 
-FileErrorText creation_error() {
-  return {
-      "Erreur cr\xE9"
-      "ation fichier '",
-      "'.\n"};
-}
+FileErrorText creation_error() { return {creation_error_text(), "'.\n"}; }
 
 FileErrorText opening_error() { return {"Erreur ouverture fichier '", "'\n"}; }
 
@@ -101,4 +154,26 @@ std::string system_error_cause(int error) {
       break;
   }
   return "erreur systeme " + std::to_string(error);
+}
+
+std::string mask_first_hint(int count, const char* const* arguments) {
+  std::string_view mask = "*.txt";
+  std::string options;
+  bool mask_found = false;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view argument = arguments[i];
+    if (is_option_shaped(argument)) {
+      options += ' ';
+      options += argument;
+    } else if (!mask_found) {
+      mask = argument;
+      mask_found = true;
+    }
+  }
+  std::string hint =
+      "  Le masque vient en premier, les options ensuite : cotconv ";
+  hint += typed_mask(mask);
+  hint += options;
+  hint += '\n';
+  return hint;
 }

@@ -7,19 +7,36 @@
 // The six banner lines, each 69 characters and a line feed.
 std::string_view banner_text();
 
-// The help text, ending with a lone line feed.
-std::string_view help_text();
+// The help text, ending with a lone line feed, its accented letter as the
+// console wants it (own_letters_in_utf8). Its examples are written as the
+// platform's shell wants a mask.
+std::string help_text();
 
-// The reminder, on standard error, for an option that names a file: a shell
-// expanded the mask.
+// The start of the message for an output that cannot be created, up to its
+// opening apostrophe, its accented letter as the console wants it.
+std::string creation_error_text();
+
+// "cotconv", the project's version and a line feed.
+std::string_view version_text();
+
+// `text`, one of the program's own, with each letter of 0x80 and above (an
+// ISO 8859-1 letter, the same byte in code page 1252) written in UTF-8 when
+// `utf8`; unchanged otherwise.
+std::string own_text(std::string_view text, bool utf8);
+
+// The reminder, on standard error, for an option that names a file: a POSIX
+// shell expanded the mask, or a Windows user gave several masks.
 std::string_view shell_hint();
 
-// The reminder, on standard error, for options typed before the mask.
-std::string_view mask_first_hint();
+// The reminder, on standard error, for options typed before the mask: the
+// command as it should have been typed, with the first argument that is not
+// an option as the mask (or *.txt when every one is) and then the options
+// given, in their order. `arguments` are those after the program's name.
+std::string mask_first_hint(int count, const char* const* arguments);
 
 // A file error: the text before the file's name, and the text after it.
 struct FileErrorText {
-  std::string_view before;
+  std::string before;  // with its accented letter as the console wants it
   std::string_view after;
 };
 
