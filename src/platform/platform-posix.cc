@@ -263,6 +263,25 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   return enumeration;
 }
 
+bool find_name_ignoring_case(const std::string& directory,
+                             const std::string& pattern, std::string& name) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return false;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != ".." &&
+        ::fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD | FNM_CASEFOLD) ==
+            0 &&
+        ::fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD) != 0)
+      names.emplace_back(entry_name);
+  }
+  ::closedir(dir);
+  if (names.empty()) return false;
+  name = *std::min_element(names.begin(), names.end());
+  return true;
+}
+
 bool next_entry(Enumeration* enumeration, std::string& name) {
   if (enumeration->next >= enumeration->names.size()) return false;
   name = enumeration->names[enumeration->next++];

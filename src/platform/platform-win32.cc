@@ -278,6 +278,11 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   return enumeration;
 }
 
+bool find_name_ignoring_case(const std::string&, const std::string&,
+                             std::string&) {
+  return false;  // the enumeration already ignores case
+}
+
 bool next_entry(Enumeration* enumeration, std::string& name) {
   if (!FindNextFileA(enumeration->handle, &enumeration->data)) return false;
   name = enumeration->data.cFileName;

@@ -137,6 +137,13 @@ enum class EnumerationStart {
 Enumeration* first_entry(const std::string& mask, std::string& name,
                          EnumerationStart& start);
 
+// Stores in `name` the first entry of `directory` (empty for the current
+// one) that `pattern` would match if case were ignored. False when none does,
+// when the directory cannot be read, or where names match whatever their
+// case anyway (Windows).
+bool find_name_ignoring_case(const std::string& directory,
+                             const std::string& pattern, std::string& name);
+
 // Stores the next entry's bare name. False when none remains, or the query
 // fails.
 bool next_entry(Enumeration* enumeration, std::string& name);

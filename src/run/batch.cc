@@ -206,6 +206,40 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
   return result;
 }
 
+// The folder a mask's directory part names, as a user reads it.
+std::string folder_of(std::string_view directory) {
+  if (directory.empty()) return ".";
+  std::string folder(directory.substr(0, directory.size() - 1));
+  // The root, or a drive's root, keeps its separator.
+  if (folder.empty() || folder.back() == ':') folder = directory;
+  return folder;
+}
+
+// Says where the enumeration looked, and what the user may have meant.
+void report_no_match(std::string_view mask, std::string_view directory,
+                     EnumerationStart start) {
+  print_out({"Il n'y a aucun fichier a traiter!!!\n"});
+  const std::string folder = folder_of(directory);
+  const std::string pattern(mask.substr(directory.size()));
+  if (start == EnumerationStart::Unreadable) {
+    print_err({"  Le dossier '", folder, "' est introuvable ou illisible.\n"});
+  } else {
+    print_err({"  Aucun nom ne correspond a '", pattern, "' dans le dossier '",
+               folder, "'.\n"});
+  }
+#ifndef _WIN32
+  // Between apostrophes the shell leaves ~ alone.
+  if (mask.starts_with("~/"))
+    print_err({"  Le ~ n'est pas developpe entre apostrophes : ecrivez ~/'",
+               mask.substr(2), "'.\n"});
+#endif
+  std::string other_case;
+  if (start == EnumerationStart::NoMatch &&
+      find_name_ignoring_case(std::string(directory), pattern, other_case))
+    print_err({"  Les majuscules comptent : '", pattern, "' correspond a '",
+               other_case, "'.\n"});
+}
+
 }  // namespace
 
 BatchEnd run_batch(const RunOptions& options) {
@@ -213,11 +247,11 @@ BatchEnd run_batch(const RunOptions& options) {
   std::string entry;
   EnumerationStart start;
   Enumeration* enumeration = first_entry(mask, entry, start);
+  const std::string_view directory = directory_part(options.file_mask);
   if (enumeration == nullptr) {
-    print_out({"Il n'y a aucun fichier a traiter!!!\n"});
+    report_no_match(options.file_mask, directory, start);
     return BatchEnd::NoMatch;
   }
-  const std::string_view directory = directory_part(options.file_mask);
   Workspace work;
   start_output(work.diagnostics, diagnostics_sink());
   std::int64_t converted = 0;
@@ -242,7 +276,7 @@ BatchEnd run_batch(const RunOptions& options) {
   } while (next_entry(enumeration, entry));
   close_enumeration(enumeration);
   if (!visited) {  // only the directory itself and its parent matched
-    print_out({"Il n'y a aucun fichier a traiter!!!\n"});
+    report_no_match(options.file_mask, directory, EnumerationStart::NoMatch);
     return BatchEnd::NoMatch;
   }
   print_out({"\n", std::to_string(converted), " fichiers traites."});
