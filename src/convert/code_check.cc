@@ -46,6 +46,28 @@ bool is_ascii_isin(std::string_view code) {
          (ascii_letters(head) & 0x8080) == 0x8080;
 }
 
+bool is_space(char c) { return c == ' ' || c == '\xA0'; }
+
+// A spreadsheet pads a code with spaces; "FR0000120271 " read as a number
+// would be another security's.
+std::string_view without_edge_spaces(std::string_view code) {
+  while (!code.empty() && is_space(code.front())) code.remove_prefix(1);
+  while (!code.empty() && is_space(code.back())) code.remove_suffix(1);
+  return code;
+}
+
+// A code with a letter that is not an ISIN ("FR 0000120271") is no Sicovam
+// number either: its digits alone would name another security.
+bool holds_letter(std::string_view code) {
+  for (const char c : code) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 ? static_cast<unsigned char>((byte | 0x20) - 'a') < 26
+                    : is_ansi_letter(byte))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_isin_shaped(std::string_view code) {
@@ -60,7 +82,9 @@ bool is_isin_shaped(std::string_view code) {
 
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits) {
+  code = without_edge_spaces(code);
   if (is_isin_shaped(code)) return code;
+  if (holds_letter(code)) return std::nullopt;
   std::int32_t value = 0;
   parse_fixed_point(code, value, 0);  // its value counts whatever it returns
   if (value == 0) return std::nullopt;
