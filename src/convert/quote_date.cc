@@ -18,9 +18,9 @@ std::size_t read_digits(std::string_view field, std::size_t at,
   return count;
 }
 
-}  // namespace
-
-bool is_calendar_date(QuoteDate date) {
+// Kept in this file's reach, so that the history date's usual path takes it
+// in rather than calling it.
+bool within_calendar(QuoteDate date) {
   if (date.year < 1900 || date.year > 2099 || date.month < 1 ||
       date.month > 12 || date.day < 1)
     return false;
@@ -32,6 +32,10 @@ bool is_calendar_date(QuoteDate date) {
       date.month == 2 && leap ? 29 : kDays[date.month - 1];
   return date.day <= days;
 }
+
+}  // namespace
+
+bool is_calendar_date(QuoteDate date) { return within_calendar(date); }
 
 bool date_from_digits(std::string_view text, QuoteDate& date) {
   if (text.size() != 8) return false;
@@ -49,6 +53,28 @@ bool date_from_digits(std::string_view text, QuoteDate& date) {
 }
 
 bool date_from_history_field(std::string_view field, QuoteDate& date) {
+  // The usual dd/mm/yyyy, nearly every line, told without the walk below:
+  // its digits tested together, without a branch each.
+  if (field.size() == 10 && !is_digit(field[2]) && !is_digit(field[5])) {
+    const auto digit = [field](std::size_t i) {
+      return static_cast<unsigned>(static_cast<unsigned char>(field[i])) -
+             unsigned{'0'};
+    };
+    const unsigned d0 = digit(0), d1 = digit(1), d3 = digit(3), d4 = digit(4),
+                   d6 = digit(6), d7 = digit(7), d8 = digit(8), d9 = digit(9);
+    if ((d0 < 10) & (d1 < 10) & (d3 < 10) & (d4 < 10) & (d6 < 10) & (d7 < 10) &
+        (d8 < 10) & (d9 < 10)) {
+      const unsigned year = d6 * 1000 + d7 * 100 + d8 * 10 + d9;
+      const unsigned month = d3 * 10 + d4;
+      const unsigned day = d0 * 10 + d1;
+      date = QuoteDate{static_cast<std::int32_t>(year),
+                       static_cast<std::int32_t>(month),
+                       static_cast<std::int32_t>(day)};
+      // Every month has its first 28 days.
+      if ((year - 1900 < 200) & (month - 1 < 12) & (day - 1 < 28)) return true;
+      return within_calendar(date);
+    }
+  }
   // Three runs of digits, one character apart, that end the field.
   std::int32_t values[3];
   std::size_t lengths[3];
@@ -69,5 +95,5 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
     date = QuoteDate{values[0], values[1], values[2]};
   else
     return false;
-  return is_calendar_date(date);
+  return within_calendar(date);
 }

@@ -92,10 +92,11 @@ struct FileContext {
 };
 
 // Converts one data line, a piece's text held in the reader's buffer;
-// rejected lines only cost their message.
-void convert_data_line(std::string_view line, std::int64_t line_index,
-                       const FileContext& file, LineFields& fields,
-                       OutputBuffer& out, OutputBuffer& diagnostics) {
+// rejected lines only cost their message. Taken into the loop: as a call,
+// its set-up costs every line a measurable share.
+[[gnu::always_inline]] inline void convert_data_line(
+    std::string_view line, std::int64_t line_index, const FileContext& file,
+    LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
   if (static_cast<std::size_t>(
@@ -103,7 +104,8 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     report_line(diagnostics, line_index, kBadFormat, true);
     return;
   }
-  unquote_fields(std::span<std::string_view>(fields.data(), wanted));
+  if (may_hold_quote_read_ahead(line, file.readable_end))
+    unquote_fields(std::span<std::string_view>(fields.data(), wanted));
   // The history layout's first field is the date; the daily layout's is the
   // code, then comes the name.
   const std::size_t first_price = history ? 1 : 2;
