@@ -24,9 +24,27 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
       {"-42", "-42"},
       {"--5", "-5"},
       {"+5", "5"},
-      {" -5", "5"},
-      {"FR0000000001 ", "1"},          // 13 characters: read as a number
-      {"1R0000000001", "1410065409"},  // starts with a digit: a number
+      // Spaces at the ends are no part of the code: the sign comes first.
+      {" -5", "-5"},
+      {"FR0000000001 ", "FR0000000001"},
+      {"  FR0000000001", "FR0000000001"},
+      {"\xA0"
+       "FR0000000001\xA0",
+       "FR0000000001"},
+      {" 012005\xA0 ", "12005"},
+      {"12\xA0"
+       "005",
+       "12005"},
+      // A letter outside an ISIN: no number is read from it.
+      {"FR 0000000001", nullptr},
+      {"FR0000000001 X", nullptr},
+      {"1R0000000001", nullptr},
+      {"12005A", nullptr},
+      {"\xE9"
+       "12005",
+       nullptr},               // a letter of 1252
+      {"12005\xD7", "12005"},  // the multiplication sign is none
+      {"N.C.", nullptr},
       {"2147483648", "-2147483648"},
       {"012345678901", "-539222987"},
       {"12.5", "125"},
@@ -38,10 +56,12 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
       {"12.", "12"},
       {"-12.", "-12"},
       {"CAC", nullptr},
+      {"Code", nullptr},
       {"0", nullptr},
       {"0.0", nullptr},
       {"4294967296", nullptr},
       {"", nullptr},
+      {" \xA0 ", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

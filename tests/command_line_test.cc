@@ -51,9 +51,12 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
       {{"-?x"}, A::Convert, false, true, false, ""},
       {{"?x"}, A::Convert, false, true, false, ""},
       {{"*.txt"}, A::Convert, false, true, false, ""},
-      // Only the second character counts.
-      {{"*.txt", "-ix"}, A::Convert, true, true, false, ""},
+      // The second character counts, unless every one after it is an
+      // option letter.
       {{"*.txt", "/P"}, A::Convert, false, false, false, ""},
+      {{"*.txt", "-i?"}, A::Convert, true, true, false, ""},
+      {{"*.txt", "-iz"}, A::Convert, true, true, false, ""},
+      {{"*.txt", "-pi2"}, A::Convert, false, false, false, ""},
       {{"*.txt", "-x", "-I", "-p", "-x"}, A::Convert, true, false, true, ""},
       {{"*.txt", "-?"}, A::HelpRequest, false, true, false, ""},
       {{"*.txt", "i"}, A::UnknownOption, false, true, false, "i"},
@@ -79,6 +82,28 @@ TEST(ParseCommandLine, FirstArgumentIsTheMaskOptionsBySecondCharacter) {
        false,
        "--version"},
       {{"--versions"}, A::Convert, false, true, false, ""},
+  };
+  for (const Case& c : cases)
+    check(c, [](const std::string&) { return false; });
+}
+
+TEST(ParseCommandLine, GroupedOptionLettersSetEach) {
+  using A = CommandAction;
+  const Case cases[] = {
+      {{"*.txt", "-xi"}, A::Convert, true, true, true, ""},
+      {{"*.txt", "-ix"}, A::Convert, true, true, true, ""},
+      {{"*.txt", "/IPX"}, A::Convert, true, false, true, ""},
+      {{"*.txt", "-pP"}, A::Convert, false, false, false, ""},
+      {{"*.txt", "-xx"}, A::Convert, false, true, true, ""},
+      {{"*.txt", "-px", "-i"}, A::Convert, true, false, true, ""},
+      // Any first character, as for the other options.
+      {{"*.txt", "+ip"}, A::Convert, true, false, false, ""},
+      // A group is three characters or more.
+      {{"*.txt", "xi"}, A::Convert, true, true, false, ""},
+      // A '?' or another letter is no option letter: the second decides.
+      {{"*.txt", "-x?"}, A::Convert, false, true, true, ""},
+      {{"*.txt", "-?x"}, A::HelpRequest, false, true, false, ""},
+      {{"*.txt", "-zi"}, A::UnknownOption, false, true, false, "-zi"},
   };
   for (const Case& c : cases)
     check(c, [](const std::string&) { return false; });

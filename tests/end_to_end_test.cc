@@ -469,7 +469,7 @@ const std::string kDay1 =
     "FR0000000002;SOCIETE C;N.C.;1;1;1;0\r\n";
 const std::string kDay1Prn =
     kHeader + "FR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
-    "12005,D,100611,0,12,5,12,9,12,1,12,45,5000,0\r\n";
+    "12005,D,100611,0,12.5,12.9,12.1,12.45,5000,0\r\n";
 const std::string kDay1Err =
     "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
     "->Ligne 3 ignoree : cours d'ouverture invalide\n";
@@ -1183,13 +1183,12 @@ TEST(EndToEnd, DocumentedPitfalls) {
   const std::string history_index =
       "Indice exemple;RGA=FR0000000009;\n11/06/2010;1;2;3;4;5\n";
   const Case cases[] = {
-      {"history dates must be JJ/MM/AAAA",
+      {"history dates must have a four-digit year",
        {"h.txt", "-i"},
        {{"h.txt", "RGA=X\n1/6/2010;1;2;3;4;5\n11/06/10;1;2;3;4;5\n"}},
-       {{"h.prn", kHeader + "X,D,-18900001,0,1,2,3,4,5,0\r\n" +
-                      "X,D,-18900611,0,1,2,3,4,5,0\r\n"}},
+       {{"h.prn", kHeader + "X,D,100601,0,1,2,3,4,5,0\r\n"}},
        progress("h.txt") + count(1),
-       "",
+       "->Ligne 2 ignoree : date invalide\n",
        0},
       {"daily names must begin with AAAAMMJJ",
        {"cours_20100614.txt"},
@@ -1223,6 +1222,153 @@ TEST(EndToEnd, DocumentedPitfalls) {
        "",
        0,
        Only::Windows},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+// Files that a spreadsheet saved again, and the other inputs that gave
+// records whose columns, ticker or date were not the line's.
+TEST(EndToEnd, SpreadsheetResaves) {
+  const std::string download =
+      "Code;Nom;Ouverture;Haut;Bas;Cloture;Volume\r\n"
+      "FR0000000001;ALPHA INDUSTRIES;40.10;40.55;39.80;40.20;1234567\r\n"
+      "012005;BETA SERVICES;12.50;12.90;12.10;12.45;5000\r\n"
+      "FR0000000003;DELTA ENERGIE;3571.20;3590.10;3550.00;3585.35;98000\r\n";
+  // Quotes, decimal commas, thousands spaces and no-break spaces, a space
+  // after a code, as a French spreadsheet saves them.
+  const std::string resaved =
+      "\"Code\";\"Nom\";\"Ouverture\";\"Haut\";\"Bas\";\"Cloture\";"
+      "\"Volume\"\r\n"
+      "\"FR0000000001\";\"ALPHA INDUSTRIES\";\"40,10\";\"40,55\";\"39,80\";"
+      "\"40,20\";\"1 234 567\"\r\n"
+      "\"012005\";\"BETA SERVICES\";\"12,50\";\"12,90\";\"12,10\";\"12,45\";"
+      "\"5\xA0"
+      "000\"\r\n"
+      "\"FR0000000003 \";\"DELTA ENERGIE\";\"3\xA0"
+      "571,20\";\"3 590,10\";3550,00;\"3 585,35\";98 000\r\n";
+  const std::string prn =
+      kHeader +
+      "FR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
+      "12005,D,100611,0,12.50,12.90,12.10,12.45,5000,0\r\n" +
+      "FR0000000003,D,100611,0,3571.20,3590.10,3550.00,3585.35,98000,0\r\n";
+  const std::string title =
+      "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n";
+  const std::string history_prn =
+      kHeader +
+      "FR0003500008,D,100611,0,3571.20,3590.10,3550.00,3585.35,0,0\r\n";
+  const std::string stopped =
+      "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
+      kHint;
+  const Case cases[] = {
+      {"a daily file saved again gives the download's records",
+       {"*.txt"},
+       {{"20100611.txt", download}, {"20100611_tableur.txt", resaved}},
+       {{"20100611.prn", prn}, {"20100611_tableur.prn", prn}},
+       progress("20100611.txt") + progress("20100611_tableur.txt") + count(2),
+       title + title,
+       0},
+      {"codes that named another security",
+       {"20100614.txt"},
+       {{"20100614.txt",
+         "FR0000120271 ;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
+         "FR 0000120271;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
+         "\"FR0000120271\";TOTAL;40.10;40.55;39.80;40.20;1234567\n"}},
+       {{"20100614.prn",
+         kHeader +
+             "FR0000120271,D,100614,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
+             "FR0000120271,D,100614,0,40.10,40.55,39.80,40.20,1234567,0\r\n"}},
+       progress("20100614.txt") + count(1),
+       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
+       0},
+      {"prices without a digit and volumes with a comma",
+       {"20100614.txt"},
+       {{"20100614.txt",
+         "1;A;n/a;2;3;4;5\n1;A;1;-;3;4;5\n1;A;1;2;.;4;5\n1;A;1;2;3;4;1,5\n"
+         "1;A;1;2;3;4;1 234 567\n"}},
+       {{"20100614.prn", kHeader + "1,D,100614,0,1,2,3,4,1234567,0\r\n"}},
+       progress("20100614.txt") + count(1),
+       "->Ligne 0 ignoree : cours d'ouverture invalide\n"
+       "->Ligne 1 ignoree : 'plus haut' invalide\n"
+       "->Ligne 2 ignoree : 'plus bas' invalide\n"
+       "->Ligne 3 ignoree : volume invalide\n",
+       0},
+      {"a quoted history file",
+       {"cac.txt", "-i"},
+       {{"cac.txt",
+         "\"CAC 40\";\"RGA=FR0003500008\";\r\n"
+         "\"11/06/2010\";\"3 571,20\";\"3 590,10\";\"3 550,00\";\"3 585,35\";"
+         "\"0\"\r\n"}},
+       {{"cac.prn", history_prn}},
+       progress("cac.txt") + count(1),
+       "",
+       0},
+      {"history dates as spreadsheets write them",
+       {"cac.txt", "-i"},
+       {{"cac.txt",
+         "RGA=FR0003500008\n11/06/2010;1;2;3;4;5\n1/6/2010;1;2;3;4;5\n"
+         "11.06.2010;1;2;3;4;5\n11-06-2010;1;2;3;4;5\n2010-06-11;1;2;3;4;5\n"
+         "29/02/2008;1;2;3;4;5\n"}},
+       {{"cac.prn", kHeader + "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                        "FR0003500008,D,100601,0,1,2,3,4,5,0\r\n" +
+                        "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                        "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                        "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                        "FR0003500008,D,080229,0,1,2,3,4,5,0\r\n"}},
+       progress("cac.txt") + count(1),
+       "",
+       0},
+      {"history dates that are no dates",
+       {"cac.txt", "-i"},
+       {{"cac.txt",
+         "RGA=FR0003500008\n11/06/10;1;2;3;4;5\n31/06/2010;1;2;3;4;5\n"
+         "29/02/2010;1;2;3;4;5\n11/13/2010;1;2;3;4;5\n11/06/2100;1;2;3;4;5\n"
+         "Date;1;2;3;4;5\n11/06/2010;1;2;3;4;5\n"}},
+       {{"cac.prn", kHeader + "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n"}},
+       progress("cac.txt") + count(1),
+       "->Ligne 1 ignoree : date invalide\n->Ligne 2 ignoree : date invalide\n"
+       "->Ligne 3 ignoree : date invalide\n->Ligne 4 ignoree : date invalide\n"
+       "->Ligne 5 ignoree : date invalide\n->Ligne 6 ignoree : date invalide\n",
+       0},
+      // As a missing RGA= line: the run ends there.
+      {"an empty ticker after RGA= stops the run",
+       {"*.txt", "-i"},
+       {{"a.txt", "\"Indice\";\"RGA=\";\n11/06/2010;1;2;3;4;5\n"},
+        {"a.prn", "older output"},
+        {"b.txt", kHistory}},
+       {},
+       progress("a.txt"),
+       stopped,
+       1},
+      {"grouped options -xi",
+       {"cac.txt", "-xi"},
+       {{"cac.txt", kCleanHistory}},
+       {{"cac.prn", kHeader + "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n"}},
+       progress("cac.txt") + count(1),
+       "",
+       0},
+      {"grouped options -ix",
+       {"cac.txt", "-ix"},
+       {{"cac.txt", kCleanHistory}},
+       {{"cac.prn", kHeader + "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n"}},
+       progress("cac.txt") + count(1),
+       "",
+       0},
+      {"grouped options /IPX",
+       {"cac.txt", "/IPX"},
+       {{"cac.txt", kCleanHistory}},
+       {{"cac.prn",
+         "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+         "<O/I>\r\nXFR0000000009,100611,0,1,2,3,4,5,0\r\n"}},
+       progress("cac.txt") + count(1),
+       "",
+       0},
+      {"a group with another letter is read by its second character",
+       {"20100614.txt", "-xz"},
+       {{"20100614.txt", kDay2}},
+       {{"20100614.prn", kHeader + "X1,D,100614,0,1,2,3,4,5,0\r\n"}},
+       progress("20100614.txt") + count(1),
+       "",
+       0},
   };
   for (const Case& c : cases) run_case(c);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,33 +43,100 @@ TEST(ParseFixedPoint, ScalesSignsAndStopsAsDocumented) {
   }
 }
 
-TEST(IsValidPrice, AcceptsAtMostOneSeparatorAndThreeFractionDigits) {
-  const char* passing[] = {"40.10", "40,105", "40", "40.", ".5", "n/a", "-",
-                           "-1.5", "+5", "--5", "1.5e3", ".", "1 234,567",
-                           "40 .1", "",
-                           // Sixteen characters, then longer than one load.
-                           "1234567890123.45", "12345678901234.567"};
-  const char* failing[] = {
-      "40.1055",         "1.2.3", "1,2.3",   "N.C.",       "..",
-      "1.234,5",         ".1234", "1,12345", "12345.6789", "123456789012.3456",
-      "1234567890.12.34"};
-  // The read-ahead form looks at sixteen bytes at once: the padding after
-  // the text must not count, whatever it holds.
-  const auto read_ahead = [](std::string_view text) {
-    const std::string padded = std::string(text) + ".,1.,1.,.,1.,1.,";
-    return is_valid_price_read_ahead(
-        std::string_view(padded).substr(0, text.size()),
-        padded.data() + padded.size());
+// The read-ahead forms look at sixteen bytes at once: the padding after the
+// text must not count, whatever it holds.
+std::string padded(std::string_view text) {
+  return std::string(text) + ".,1.,1.,.,1.,1.,";
+}
+
+TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool passes;
   };
-  for (const char* text : passing) {
-    SCOPED_TRACE(text);
-    EXPECT_TRUE(is_valid_price(text));
-    EXPECT_TRUE(read_ahead(text));
+  const Case cases[] = {
+      {"point", "40.10", true},
+      {"comma, three fraction digits", "40,105", true},
+      {"no separator", "40", true},
+      {"separator last", "40.", true},
+      {"separator first", ".5", true},
+      {"signs are passed over", "-1.5", true},
+      {"a plus", "+5", true},
+      {"two minus signs", "--5", true},
+      {"a letter", "1.5e3", true},
+      {"spaces", "1 234,567", true},
+      {"a space before the separator", "40 .1", true},
+      {"no-break spaces",
+       "3\xA0"
+       "571,20",
+       true},
+      {"sixteen characters", "1234567890123.45", true},
+      {"longer than one load", "12345678901234.567", true},
+      {"four fraction digits", "40.1055", false},
+      {"two points", "1.2.3", false},
+      {"a comma and a point", "1,2.3", false},
+      {"a point and a comma", "1.234,5", false},
+      {"two separators, no digit", "N.C.", false},
+      {"two separators alone", "..", false},
+      {"four digits after a leading point", ".1234", false},
+      {"five fraction digits", "1,12345", false},
+      {"four fraction digits, longer", "12345.6789", false},
+      {"sixteen characters, four fraction digits", "123456789012.3456", false},
+      {"two separators, longer than one load", "1234567890.12.34", false},
+      // No digit: no price, whatever the separators.
+      {"n/a", "n/a", false},
+      {"a lone minus", "-", false},
+      {"a lone point", ".", false},
+      {"a lone comma", ",", false},
+      {"empty", "", false},
+      {"a sign and a point", "-.", false},
+      {"spaces only", "  ", false},
+      {"sixteen letters", "abcdefghijklmnop", false},
+      {"seventeen letters", "abcdefghijklmnopq", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = padded(c.text);
+    const std::string_view text =
+        std::string_view(bytes).substr(0, std::strlen(c.text));
+    EXPECT_EQ(is_valid_price(text), c.passes);
+    EXPECT_EQ(is_valid_price_read_ahead(text, bytes.data() + bytes.size()),
+              c.passes);
   }
-  for (const char* text : failing) {
-    SCOPED_TRACE(text);
-    EXPECT_FALSE(is_valid_price(text));
-    EXPECT_FALSE(read_ahead(text));
+}
+
+TEST(IsValidVolume, AnythingButAComma) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"digits", "1234567", true},
+      {"spaces", "1 234 567", true},
+      {"no-break spaces",
+       "1\xA0"
+       "234",
+       true},
+      {"letters, untested", "abc", true},
+      {"a point", "12.5", true},
+      {"sixteen characters", "1234567890123456", true},
+      {"seventeen characters", "12345678901234567", true},
+      {"a comma", "1,5", false},
+      {"a comma last", "1234,", false},
+      {"a comma alone", ",", false},
+      {"a comma sixteenth", "123456789012345,", false},
+      {"a comma seventeenth", "1234567890123456,", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = padded(c.text);
+    const std::string_view text =
+        std::string_view(bytes).substr(0, std::strlen(c.text));
+    EXPECT_EQ(is_valid_volume(text), c.passes);
+    EXPECT_EQ(is_valid_volume_read_ahead(text, bytes.data() + bytes.size()),
+              c.passes);
   }
 }
 

@@ -95,14 +95,14 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "12005,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a Sicovam code loses its zeros; tabs and ';' runs split", daily(),
        "012005\t\tNOM;;\t40,105;41;39;40;abc;; \t\r\n",
-       "12005,D,100611,0,40,105,41,39,40,abc,0\r\n", ""},
+       "12005,D,100611,0,40.105,41,39,40,abc,0\r\n", ""},
       {"runs of separators between the prices", daily(), "1;A;1;;2\t;3;4;\t5\n",
        "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a negative ticker follows the X", x, "-42;N;1;2;3;4;5\n",
        "X-42,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"spaces inside fields are kept; trailing ones trimmed", daily(),
+      {"spaces in prices are left out; trailing ones trimmed", daily(),
        "FR0000000001;SOCIETE A;40 .10;41;39;40;12   \n",
-       "FR0000000001,D,100611,0,40 .10,41,39,40,12,0\r\n", ""},
+       "FR0000000001,D,100611,0,40.10,41,39,40,12,0\r\n", ""},
       {"a title line is an invalid code at line 0", daily(),
        "Code;Nom;Ouv;Haut;Bas;Clot;Vol\n1;A;1;2;3;4;5\n",
        "1,D,100611,0,1,2,3,4,5,0\r\n",
@@ -115,13 +115,27 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
            kHint},
       {"each price has its message; the first failure wins", daily(),
        "1;A;40.1055;2;3;4;5\n1;A;1;1.2.3;3;4;5\n1;A;1;2;N.C.;4;5\n"
-       "1;A;1;2;3;1,2.3;5\n1;A;n/a;..;..;..;5\n",
+       "1;A;1;2;3;1,2.3;5\n1;A;1;..;..;..;5\n",
        "",
        "->Ligne 0 ignoree : cours d'ouverture invalide\n"
        "->Ligne 1 ignoree : 'plus haut' invalide\n"
        "->Ligne 2 ignoree : 'plus bas' invalide\n"
        "->Ligne 3 ignoree : cours de cloture invalide\n"
        "->Ligne 4 ignoree : 'plus haut' invalide\n"},
+      {"a price without a digit fails", daily(),
+       "1;A;n/a;2;3;4;5\n1;A;1;-;3;4;5\n1;A;1;2;.;4;5\n1;A;1;2;3;\"\";5\n", "",
+       "->Ligne 0 ignoree : cours d'ouverture invalide\n"
+       "->Ligne 1 ignoree : 'plus haut' invalide\n"
+       "->Ligne 2 ignoree : 'plus bas' invalide\n"
+       "->Ligne 3 ignoree : cours de cloture invalide\n"},
+      // A comma would shift the columns; a bad price is told first.
+      {"a volume with a comma is rejected after the prices", daily(),
+       "1;A;1;2;3;4;1,5\n1;A;1;2;3;4;\"1 234,5\"\n1;A;1;2;N.C.;4;1,5\n"
+       "1;A;1;2;3;4;5\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 0 ignoree : volume invalide\n"
+       "->Ligne 1 ignoree : volume invalide\n"
+       "->Ligne 2 ignoree : 'plus bas' invalide\n"},
       {"a code of 0 is invalid and writes nothing", daily(), "0;A;1;2;3;4;5\n",
        "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
       {"a lone CR stays in its field; CR LF is one line end", daily(),
@@ -145,14 +159,15 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "\xEF\xBB\xBF"
        "FR0000000001;A;1;2;3;4;5\n\xEF\xBB\xBF"
        "FR0000000001;A;1;2;3;4;5\n",
-       "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n1,D,100611,0,1,2,3,4,5,0\r\n",
-       ""},
+       "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n"},
       {"a byte-order mark alone is an empty file", daily(), "\xEF\xBB\xBF", "",
        ""},
+      // Its first byte is a letter of 1252: no number is read from the code.
       {"half a byte-order mark stays", daily(),
        "\xEF\xBB"
        "1;A;1;2;3;4;5",
-       "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
+       "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
       // Shorter than the three bytes a byte-order mark takes.
       {"an input of two bytes is read", daily(), "x\n", "",
        "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n"s + kHint},
@@ -173,6 +188,59 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
 // The reader's block edges: a NUL that comes after a refill, after an
 // earlier one; a line that ends exactly where the block does, so that the
 // values copy and the line-feed search read up to the buffer's end.
+// What a spreadsheet makes of a download when it saves it again: the
+// records of the download itself.
+TEST(ConvertDaily, SpreadsheetResaves) {
+  const std::string total =
+      "FR0000120271,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n";
+  const Case cases[] = {
+      {"the download", daily(),
+       "FR0000120271;TOTAL;40.10;40.55;39.80;40.20;1234567\r\n", total, ""},
+      {"decimal commas become points", daily(),
+       "FR0000120271;TOTAL;40,10;40,55;39,80;40,20;1234567\r\n", total, ""},
+      {"every field quoted", daily(),
+       "\"FR0000120271\";\"TOTAL\";\"40,10\";\"40,55\";\"39,80\";\"40,20\";"
+       "\"1234567\"\r\n",
+       total, ""},
+      {"spaces and no-break spaces in the volume", daily(),
+       "FR0000120271;TOTAL;40.10;40.55;39.80;40.20;1 234\xA0"
+       "567\r\n",
+       total, ""},
+      {"thousands spaces in the prices", daily(),
+       "FR0000000009;INDICE;3 571,20;3\xA0"
+       "590,10;3 550;3585.35;0\n",
+       "FR0000000009,D,100611,0,3571.20,3590.10,3550,3585.35,0,0\r\n", ""},
+      {"a space after the code", daily(),
+       "FR0000120271 ;TOTAL;40.10;40.55;39.80;40.20;1234567\r\n", total, ""},
+      {"no-break spaces and spaces around a quoted code", daily(),
+       "\" FR0000120271\xA0\";TOTAL;40.10;40.55;39.80;40.20;1234567\r\n", total,
+       ""},
+      {"tabs and quotes, as a tab-separated save", daily(),
+       "\"FR0000120271\"\t\"TOTAL\"\t40,10\t40,55\t39,80\t40,20\t1234567\r\n",
+       total, ""},
+      {"a quoted Sicovam code with its zeros", daily(),
+       "\"012005\";\"B\";\"12,50\";\"12,90\";\"12,10\";\"12,45\";\"5 000\"\n",
+       "12005,D,100611,0,12.50,12.90,12.10,12.45,5000,0\r\n", ""},
+      {"a code with a letter is no number", daily(),
+       "FR 0000120271;TOTAL;1;2;3;4;5\n\"FR0000120271\"X;TOTAL;1;2;3;4;5\n", "",
+       "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
+       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n"},
+      // Only a field that begins and ends with a quote loses them.
+      {"a lone quote stays", daily(),
+       "1;\";1;2;3;4;5\n1;A;1;2;3;4;\"5\n1;A;\"\";2;3;4;5\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n1,D,100611,0,1,2,3,4,\"5,0\r\n",
+       "->Ligne 2 ignoree : cours d'ouverture invalide\n"},
+      {"a separator inside quotes still separates", daily(),
+       "1;\"A;B\";1;2;3;4;5\n", "",
+       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n"s + kHint},
+      {"a quoted title line is an invalid code", daily(),
+       "\"Code\";\"Nom\";\"Ouverture\";\"Haut\";\"Bas\";\"Cloture\";"
+       "\"Volume\"\n",
+       "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
 TEST(ConvertDaily, BlockEdgesOfTheReader) {
   const std::string line = "1;A;1;2;3;4;5\n";
   const std::string record = "1,D,100611,0,1,2,3,4,5,0\r\n";
@@ -248,53 +316,81 @@ TEST(ConvertDaily, LongLinesComeIn499CharacterPieces) {
   run_cases(std::begin(cases), std::end(cases));
 }
 
-TEST(ConvertHistory, TickerFromRgaAndDatesByPosition) {
+TEST(ConvertHistory, TickerAfterRgaAndRealDates) {
   ConversionOptions x = history();
   x.x_prefix = true;
+  const std::string bad_date_1 = "->Ligne 1 ignoree : date invalide\n";
   const Case cases[] = {
       {"ticker after RGA=, trailing ';' trimmed, with x", x,
        "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n",
        "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"dates by fixed positions", history(),
-       "RGA=K\n31/12/1999;1;2;3;4;5\n11-06-10;1;2;3;4;5\n"
-       "11.06.2100;1;2;3;4;5\n1/6/2010;1;2;3;4;5\n",
-       "K,D,991231,0,1,2,3,4,5,0\r\nK,D,-18900611,0,1,2,3,4,5,0\r\n"
-       "K,D,1000611,0,1,2,3,4,5,0\r\nK,D,-18900001,0,1,2,3,4,5,0\r\n",
+      {"the accepted shapes of a date", history(),
+       "RGA=K\n11/06/2010;1;2;3;4;5\n1/6/2010;1;2;3;4;5\n"
+       "11.06.2010;1;2;3;4;5\n11-06-2010;1;2;3;4;5\n2010-06-11;1;2;3;4;5\n"
+       "31/12/1999;1;2;3;4;5\n29/02/2000;1;2;3;4;5\n1/01/1900;1;2;3;4;5\n"
+       "31/12/2099;1;2;3;4;5\n",
+       "K,D,100611,0,1,2,3,4,5,0\r\nK,D,100601,0,1,2,3,4,5,0\r\n"
+       "K,D,100611,0,1,2,3,4,5,0\r\nK,D,100611,0,1,2,3,4,5,0\r\n"
+       "K,D,100611,0,1,2,3,4,5,0\r\nK,D,991231,0,1,2,3,4,5,0\r\n"
+       "K,D,000229,0,1,2,3,4,5,0\r\nK,D,000101,0,1,2,3,4,5,0\r\n"
+       "K,D,991231,0,1,2,3,4,5,0\r\n",
        ""},
-      {"an empty ticker; line numbers count the RGA= line", history(),
-       "x RGA=\n11/06/2010;1;2;3;4\n11/06/2010;1;2;3;4;5\n",
-       ",D,100611,0,1,2,3,4,5,0\r\n",
+      // Each was written before, with a date column that meant nothing.
+      {"dates that are not real are rejected", history(),
+       "RGA=K\n11/06/10;1;2;3;4;5\n11.06.2100;1;2;3;4;5\n29/02/2010;1;2;3;4;5\n"
+       "31/04/2010;1;2;3;4;5\n11/13/2010;1;2;3;4;5\n 1/06/2010;1;2;3;4;5\n"
+       "11/06/20x0;1;2;3;4;5\n11/06/1899;1;2;3;4;5\n11062010;1;2;3;4;5\n"
+       "11/06/" +
+           std::string(30, '0') + "2010;1;2;3;4;5\n",
+       "",
+       "->Ligne 1 ignoree : date invalide\n->Ligne 2 ignoree : date invalide\n"
+       "->Ligne 3 ignoree : date invalide\n->Ligne 4 ignoree : date invalide\n"
+       "->Ligne 5 ignoree : date invalide\n->Ligne 6 ignoree : date invalide\n"
+       "->Ligne 7 ignoree : date invalide\n->Ligne 8 ignoree : date invalide\n"
+       "->Ligne 9 ignoree : date invalide\n->Ligne 10 ignoree : date "
+       "invalide\n"},
+      // The date is the line's first check, as the code is in a daily file.
+      {"a bad date is told before a bad price", history(),
+       "RGA=K\n11/06/10;N.C.;2;3;4;5\n", "", bad_date_1},
+      {"line numbers count the RGA= line", history(),
+       "RGA=K\n11/06/2010;1;2;3;4\n11/06/2010;1;2;3;4;5\n",
+       "K,D,100611,0,1,2,3,4,5,0\r\n",
        "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" +
            std::string(kHint)},
-      {"the ticker keeps spaces, tabs and ';', after the first RGA=", history(),
+      {"the ticker ends at a tab, ';', ',' or '\"'", history(),
        "RGA=A B;\tC RGA=D\n11/06/2010;1;2;3;4;5\n",
-       "A B;\tC RGA=D,D,100611,0,1,2,3,4,5,0\r\n", ""},
+       "A B,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a quoted first line", history(),
+       "\"CAC 40\";\"RGA=FR0003500008\";\n11/06/2010;1;2;3;4;5\n",
+       "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"spaces around the ticker, a comma after it", history(),
+       "RGA= \xA0"
+       "FR0003500008 ,CAC 40\n11/06/2010;1;2;3;4;5\n",
+       "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a ticker inside spaces keeps them", history(),
+       "RGA=CAC 40\tx\n11/06/2010;1;2;3;4;5\n",
+       "CAC 40,D,100611,0,1,2,3,4,5,0\r\n", ""},
+      {"a resaved history line", history(),
+       "\"Indice\";\"RGA=K\"\n\"11/06/2010\";\"3 571,20\";\"3590,10\";\"3550\";"
+       "\"3585,35\";\"1\xA0"
+       "000\"\n\"1/6/2010\";1;2;3;4;5,5\n",
+       "K,D,100611,0,3571.20,3590.10,3550,3585.35,1000,0\r\n",
+       "->Ligne 2 ignoree : volume invalide\n"},
       {"a ticker longer than 99 characters is written whole", history(),
        "RGA=" + std::string(300, 'T') + "\n11/06/2010;1;2;3;4;5\n",
        std::string(300, 'T') + ",D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a byte-order mark before RGA= is skipped", history(),
        "\xEF\xBB\xBFRGA=K\n11/06/2010;1;2;3;4;5\n",
        "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"a long date field is read whole", history(),
-       "RGA=K\n11/06/" + std::string(30, '0') + "2010;1;2;3;4;5\n",
-       "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      // Ten characters but not the usual dd/mm/yyyy of 1900 to 2099: read
-      // as numbers, not copied.
-      {"ten-character dates off the usual shape", history(),
-       "RGA=K\n 1/06/2010;1;2;3;4;5\n1a/06/2010;1;2;3;4;5\n"
-       "11/ 6/2010;1;2;3;4;5\n11/06/2990;1;2;3;4;5\n11/06/1010;1;2;3;4;5\n"
-       "11/06/20x0;1;2;3;4;5\n",
-       "K,D,100601,0,1,2,3,4,5,0\r\nK,D,100601,0,1,2,3,4,5,0\r\n"
-       "K,D,100611,0,1,2,3,4,5,0\r\nK,D,9900611,0,1,2,3,4,5,0\r\n"
-       "K,D,-8900611,0,1,2,3,4,5,0\r\nK,D,-18800611,0,1,2,3,4,5,0\r\n",
-       ""},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
 
-TEST(ConvertHistory, WithoutRgaTheRunStopsWithTheHeaderAlone) {
+TEST(ConvertHistory, WithoutRgaOrTickerTheRunStopsWithTheHeaderAlone) {
   for (const char* input :
-       {"", "Indice CAC\n11/06/2010;1;2;3;4;5\n", "rga=X\n"}) {
+       {"", "Indice CAC\n11/06/2010;1;2;3;4;5\n", "rga=X\n",
+        "x RGA=\n11/06/2010;1;2;3;4;5\n", "RGA=;K\n", "RGA= \xA0 ,K\n",
+        "\"Indice\";\"RGA=\"\n", "RGA=\"K\"\n"}) {
     SCOPED_TRACE(input);
     const Converted result = convert(MemorySource{input}, history());
     EXPECT_EQ(result.outcome, FileOutcome::StopRun);

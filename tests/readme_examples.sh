@@ -17,19 +17,29 @@ fail() {
 # columns FILE: the distinct field counts of its records, comma-separated.
 columns() { tail -n +2 "$1" | awk -F, '{ print NF }' | sort -u | paste -sd, -; }
 
-# Decimal commas give records of 14 columns; the README's sed line mends them.
+# Decimal commas become points: every record has the header's 10 columns.
 mkdir "$work/commas"
 cp "$source_dir"/examples/*.txt "$work/commas/"
 cd "$work/commas"
 "$cotconv" '*.txt' >/dev/null 2>&1
-[ "$(columns 20100611.prn)" = "10,14" ] || fail "commas: $(columns 20100611.prn)"
-sed_line=$(grep -E "^    sed -i '" "$source_dir/README.md" | sed 's/^    //')
-[ -n "$sed_line" ] || fail "no sed line in the README"
-eval "$sed_line"
-"$cotconv" '*.txt' >/dev/null 2>&1
-[ "$(columns 20100611.prn)" = "10" ] || fail "after sed: $(columns 20100611.prn)"
+for prn in *.prn; do
+  [ "$(columns "$prn")" = "10" ] || fail "commas: $prn has $(columns "$prn") columns"
+done
 grep -qF '12005,D,100611,0,12.50,12.90,12.10,12.45,5000,0' 20100611.prn ||
-  fail "after sed: the record the README shows"
+  fail "commas: the record the README shows"
+
+# The line a spreadsheet saved again gives the record the README shows.
+mkdir "$work/resaved"
+cd "$work/resaved"
+resaved_line=$(grep -E '^    "FR0000120271";' "$source_dir/README.md" | sed 's/^    //')
+[ -n "$resaved_line" ] || fail "no re-saved line in the README"
+printf '%s\r\n' "$resaved_line" >20100611.txt
+"$cotconv" 20100611.txt >/dev/null 2>&1
+resaved_record=$(grep -A1 -F 'gives, in `20100611.txt`, the record' "$source_dir/README.md" |
+  tail -n 1 | sed 's/^`\(.*\)`\.$/\1/')
+[ -n "$resaved_record" ] || fail "no re-saved record in the README"
+grep -qxF "$resaved_record"$'\r' 20100611.prn ||
+  fail "re-saved: $(tail -n 1 20100611.prn) is not $resaved_record"
 
 # A log redirected into the mask's folder under a name the mask matches is
 # read as an input.

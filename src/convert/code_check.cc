@@ -46,6 +46,36 @@ bool is_ascii_isin(std::string_view code) {
          (ascii_letters(head) & 0x8080) == 0x8080;
 }
 
+// A space or a no-break space: they differ in their high bit alone.
+bool is_space(char c) { return (static_cast<unsigned char>(c) & 0x7F) == ' '; }
+
+// A spreadsheet pads a code with spaces; "FR0000120271 " read as a number
+// would be another security's.
+std::string_view without_edge_spaces(std::string_view code) {
+  while (!code.empty() && is_space(code.front())) code.remove_prefix(1);
+  while (!code.empty() && is_space(code.back())) code.remove_suffix(1);
+  return code;
+}
+
+// A code with a letter that is not an ISIN ("FR 0000120271") is no Sicovam
+// number either: its digits alone would name another security. ASCII bytes
+// are told without a branch each; the code page is asked only about the
+// others, rare in a code.
+bool holds_letter(std::string_view code) {
+  bool ascii_letter = false;
+  bool other_byte = false;
+  for (const char c : code) {
+    const auto byte = static_cast<unsigned char>(c);
+    ascii_letter |= static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
+    other_byte |= byte >= 0x80;
+  }
+  if (ascii_letter) return true;
+  if (other_byte)
+    for (const char c : code)
+      if (is_ansi_letter(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
 }  // namespace
 
 bool is_isin_shaped(std::string_view code) {
@@ -60,7 +90,11 @@ bool is_isin_shaped(std::string_view code) {
 
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits) {
+  // The usual ISIN, told before any trim: it has no space at its ends.
+  if (code.size() == 12 && is_ascii_isin(code)) return code;
+  code = without_edge_spaces(code);
   if (is_isin_shaped(code)) return code;
+  if (holds_letter(code)) return std::nullopt;
   std::int32_t value = 0;
   parse_fixed_point(code, value, 0);  // its value counts whatever it returns
   if (value == 0) return std::nullopt;

@@ -46,6 +46,30 @@ int split_fields_read_ahead(std::string_view line,
                             std::span<std::string_view> fields,
                             const char* readable_end);
 
+// False when `line` holds no '"'; true when it may, as a spreadsheet's
+// quoted fields do. With SSE2 it reads kFieldReadAhead bytes from the line's
+// start, and a quote among them past its end counts too: the caller then
+// looks at each field, which costs time alone. A longer line is taken to
+// hold one.
+inline bool may_hold_quote_read_ahead(
+    std::string_view line, [[maybe_unused]] const char* readable_end) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  if (line.size() > kFieldReadAhead) return true;
+  check_read_ahead(line, kFieldReadAhead - line.size(), readable_end);
+  const __m128i quotes = _mm_set1_epi8('"');
+  __m128i found = _mm_setzero_si128();
+  for (std::size_t i = 0; i < kFieldReadAhead; i += 16)
+    found = _mm_or_si128(
+        found,
+        _mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i)),
+            quotes));
+  return _mm_movemask_epi8(found) != 0;
+#else
+  return line.find('"') != std::string_view::npos;
+#endif
+}
+
 // The fast split's definitions stay here, inline, so that the conversion
 // loop takes them in on builds without link-time optimisation (the Windows
 // build): called once a line, they cost it measurable time as calls.

@@ -10,6 +10,7 @@ namespace {
 // Every read past a text's end fits in the slack.
 static_assert(kFieldReadAhead <= kReadAhead);
 static_assert(kPriceReadAhead <= kReadAhead);
+static_assert(kVolumeReadAhead <= kReadAhead);
 static_assert(kTickerReadAhead <= kReadAhead);
 static_assert(kValuesReadAhead <= kReadAhead);
 static_assert(kLineFeedReadAhead <= kReadAhead);

@@ -38,20 +38,29 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
   return true;
 }
 
+namespace {
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+}  // namespace
+
 // The same outcome as parse_fixed_point with 2, then with 3 fraction digits
 // (every text that passes with 2 passes with 3), in one pass and without the
-// value: at most one separator, and at most three digits after it.
+// value: at most one separator, and at most three digits after it; and a
+// digit somewhere, since a text without one is no price ("n/a", "-").
 bool is_valid_price(std::string_view field_text) {
   const char* at = field_text.data();
   const char* const end = at + field_text.size();
-  while (at != end && *at != '.' && *at != ',') ++at;
-  if (at == end) return true;
+  bool whole_digits = false;
+  for (; at != end && *at != '.' && *at != ','; ++at)
+    whole_digits = whole_digits || is_digit(*at);
+  if (at == end) return whole_digits;
   int fraction_digits = 0;
   for (++at; at != end; ++at) {
     if (*at == '.' || *at == ',') return false;
-    fraction_digits += static_cast<unsigned char>(*at - '0') < 10;
+    fraction_digits += is_digit(*at);
   }
-  return fraction_digits <= 3;
+  return fraction_digits <= 3 && (whole_digits || fraction_digits > 0);
 }
 
 bool is_valid_price_read_ahead(std::string_view field_text,
@@ -78,8 +87,28 @@ bool is_valid_price_read_ahead(std::string_view field_text,
   unsigned fraction = digits & inside & ~(separators | (separators - 1));
   for (int i = 0; i < 3; ++i) fraction &= fraction - 1;
   const unsigned second_separator = separators & (separators - 1);
-  return (fraction | second_separator) == 0;
+  return (fraction | second_separator) == 0 && (digits & inside) != 0;
 #else
   return is_valid_price(field_text);
+#endif
+}
+
+bool is_valid_volume(std::string_view field_text) {
+  return field_text.find(',') == std::string_view::npos;
+}
+
+bool is_valid_volume_read_ahead(std::string_view field_text,
+                                [[maybe_unused]] const char* readable_end) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const std::size_t size = field_text.size();
+  if (size > 16) return is_valid_volume(field_text);
+  check_read_ahead(field_text, kVolumeReadAhead - size, readable_end);
+  const __m128i bytes =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
+  const auto commas = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+  return (commas & ((1u << size) - 1)) == 0;
+#else
+  return is_valid_volume(field_text);
 #endif
 }

@@ -10,7 +10,6 @@
 #endif
 
 #include "convert/code_check.h"
-#include "convert/leading_number.h"
 #include "convert/read_ahead.h"
 
 namespace {
@@ -49,21 +48,15 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Writes the columns of a history line's date. The usual text, dd/mm/yyyy
-// with a year from 1900 to 2099, gives them by copying its digits, as
-// reading and writing the numbers would; straight into the output, since
-// bytes just stored elsewhere would be slow to load back.
-char* put_history_date_columns(char* at, std::string_view field,
+// Writes the columns of a history line's accepted date. The usual text,
+// dd/mm/yyyy, gives them by copying its digits, as writing the numbers
+// would; straight into the output, since bytes just stored elsewhere would
+// be slow to load back. An accepted date of ten characters whose third is
+// no digit has that shape.
+char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
                                bool with_period) {
-  const bool usual = field.size() == 10 && is_digit(field[0]) &&
-                     is_digit(field[1]) && is_digit(field[3]) &&
-                     is_digit(field[4]) && is_digit(field[8]) &&
-                     is_digit(field[9]) &&
-                     ((field[6] == '1' && field[7] == '9') ||
-                      (field[6] == '2' && field[7] == '0'));
-  if (!usual)
-    return put(
-        at, date_columns(date_from_history_field(field), with_period).view());
+  if (field.size() != 10 || is_digit(field[2]))
+    return put(at, date_columns(date, with_period).view());
   if (with_period) at = put(at, "D,");
   at[0] = field[8];
   at[1] = field[9];
@@ -73,6 +66,8 @@ char* put_history_date_columns(char* at, std::string_view field,
   at[5] = field[1];
   return put(at + 6, ",0,");
 }
+
+bool is_space(char c) { return c == ' ' || c == '\xA0'; }
 
 // The most a record's date columns take.
 constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
@@ -87,17 +82,59 @@ std::size_t values_span(const RecordValues& values) {
                                   values.prices[0].data());
 }
 
-// Copies kValuesReadAhead bytes in four moves: left to itself, the compiler
-// makes a string instruction of it, slow to start.
-void copy_values_block(char* to, const char* from) {
+// Copies kValuesReadAhead bytes in four moves, each decimal comma written
+// as a point (the volume holds none), and tells whether the first `size`
+// bytes are free of spaces; when they are not, what was written is of no
+// use. Left to itself, the compiler makes a string instruction of the copy,
+// slow to start.
+bool copy_values_block(char* to, const char* from, std::size_t size) {
+  // A space and a no-break space differ in their high bit alone.
+  std::uint64_t spaces = 0;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  for (std::size_t i = 0; i < kValuesReadAhead; i += 16)
+  const __m128i commas = _mm_set1_epi8(',');
+  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
+  const __m128i low_bits = _mm_set1_epi8(0x7F);
+  const __m128i space = _mm_set1_epi8(' ');
+  for (std::size_t i = 0; i < kValuesReadAhead; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i comma_bytes = _mm_cmpeq_epi8(bytes, commas);
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(to + i),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        _mm_xor_si128(bytes, _mm_and_si128(comma_bytes, comma_to_point)));
+    const __m128i space_bytes =
+        _mm_cmpeq_epi8(_mm_and_si128(bytes, low_bits), space);
+    spaces |= std::uint64_t{static_cast<std::uint16_t>(
+                  _mm_movemask_epi8(space_bytes))}
+              << i;
+  }
 #else
   std::memcpy(to, from, kValuesReadAhead);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (to[i] == ',') to[i] = '.';
+    spaces |= std::uint64_t{(to[i] & 0x7F) == ' '} << i;
+  }
 #endif
+  const std::uint64_t inside =
+      size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+  return (spaces & inside) == 0;
+}
+
+// A price that passed the check, without its spaces and with '.' as its
+// separator.
+char* put_price(char* at, std::string_view price) {
+  for (const char c : price) {
+    if (is_space(c)) continue;
+    *at++ = c == ',' ? '.' : c;
+  }
+  return at;
+}
+
+// A volume without its spaces.
+char* put_volume(char* at, std::string_view volume) {
+  for (const char c : volume)
+    if (!is_space(c)) *at++ = c;
+  return at;
 }
 
 // Reserves room for a record whose date columns come next, and writes its
@@ -128,28 +165,26 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
-  // The prices and the volume are usually one separator apart in the line:
-  // copied in one piece, each separator then becomes a comma.
+  // The prices and the volume are usually one separator apart in the line,
+  // and free of spaces: copied in one piece, each separator then becomes a
+  // comma.
   std::size_t fields_size = values.volume.size() + values.prices.size();
   for (std::string_view price : values.prices) fields_size += price.size();
-  if (fields_size == size) {
-    if (size <= kValuesReadAhead) {
-      check_read_ahead(std::string_view(first, size), kValuesReadAhead - size,
-                       values.readable_end);
-      copy_values_block(at, first);
-    } else {
-      std::memcpy(at, first, size);
+  if (fields_size == size && size <= kValuesReadAhead) {
+    check_read_ahead(std::string_view(first, size), kValuesReadAhead - size,
+                     values.readable_end);
+    if (copy_values_block(at, first, size)) {
+      for (std::string_view price : values.prices)
+        at[price.data() + price.size() - first] = ',';
+      return put(at + size, ",0\r\n");
     }
-    for (std::string_view price : values.prices)
-      at[price.data() + price.size() - first] = ',';
-    at += size;
-  } else {
-    for (std::string_view price : values.prices) {
-      at = put(at, price);
-      *at++ = ',';
-    }
-    at = put(at, values.volume);
   }
+  // Quoted fields, spaces, or a long line: a character at a time.
+  for (std::string_view price : values.prices) {
+    at = put_price(at, price);
+    *at++ = ',';
+  }
+  at = put_volume(at, values.volume);
   return put(at, ",0\r\n");
 }
 
@@ -169,17 +204,12 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
       with_period);
 }
 
-QuoteDate date_from_history_field(std::string_view field) {
-  return QuoteDate{leading_number(text_piece(field, 6)),
-                   leading_number(text_piece(field, 3, 2)),
-                   leading_number(text_piece(field, 0, 2))};
-}
-
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
   at = date.file_columns != nullptr
            ? put(at, date.file_columns->view())
-           : put_history_date_columns(at, date.history_field, date.with_period);
+           : put_history_date_columns(at, date.history_field, date.history_date,
+                                      date.with_period);
   commit(out, put_values(at, values));
 }

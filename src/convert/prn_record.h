@@ -14,7 +14,9 @@
 //   TICKER,PER,DTYYMMDD,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME,O/I
 // with PER "D" (left out with the period), DTYYMMDD the year less 2000 (less
 // 1900 before 2000), the month and the day, each at least two digits wide,
-// TIME and O/I 0, and the prices and the volume as the input wrote them.
+// TIME and O/I 0, the prices written with '.' as their separator and the
+// prices and the volume without their spaces (0x20 and the no-break space
+// 0xA0), so that every record has the header's columns.
 
 // The header line, with or without the period column.
 std::string_view prn_header(bool with_period);
@@ -30,10 +32,6 @@ struct DateColumns {
 // The date columns of `date`; never fails.
 DateColumns date_columns(QuoteDate date, bool with_period);
 
-// The date of a history line's first field, read by fixed positions: the
-// day from characters 1 and 2, the month from 4 and 5, the year from 7 on.
-QuoteDate date_from_history_field(std::string_view field);
-
 // A record's ticker: kTickerReadAhead bytes are read from its start when it
 // is no longer, and they must lie before `readable_end`.
 struct RecordTicker {
@@ -42,8 +40,9 @@ struct RecordTicker {
   bool x_prefix;  // an "X" in front
 };
 
-// The prices and the volume of a line, as one record's last columns. They
-// lie in one buffer, and kValuesReadAhead bytes are read from the first
+// The prices and the volume of a line, as one record's last columns; the
+// prices have passed is_valid_price and the volume is_valid_volume. They lie
+// in one buffer, and kValuesReadAhead bytes are read from the first
 // price's start when the values span no more: they must lie before
 // `readable_end`.
 inline constexpr std::size_t kValuesReadAhead = 64;
@@ -54,10 +53,12 @@ struct RecordValues {
 };
 
 // A record's date columns: the file's, in the daily layout; made from the
-// line's date field, in the history layout.
+// line's date field, which date_from_history_field accepted and read into
+// `history_date`, in the history layout.
 struct RecordDate {
   const DateColumns* file_columns;  // null in the history layout
   std::string_view history_field;
+  QuoteDate history_date;
   bool with_period;
 };
 

@@ -2,12 +2,32 @@
 #define COTCONV_CONVERT_QUOTE_DATE_H
 
 #include <cstdint>
+#include <string_view>
 
-// A quotation date as its text gave it; no range is checked.
+// A quotation date: year, month and day as numbers.
 struct QuoteDate {
   std::int32_t year = 0;
   std::int32_t month = 0;
   std::int32_t day = 0;
 };
+
+// True when `date` is a day of the calendar from 1 January 1900 to
+// 31 December 2099, leap years included; false for any other values.
+bool is_calendar_date(QuoteDate date);
+
+// Reads `text` as a date written YYYYMMDD. True, with the date stored in
+// `date`, when it is exactly eight digits that give a calendar date from
+// 19000101 to 20991231; false otherwise (a non-digit, another length, a
+// month 13, a 30 February, a year outside 1900..2099), `date` then left as
+// it was.
+bool date_from_digits(std::string_view text, QuoteDate& date);
+
+// Reads a history line's first field as day, month, year, each of the day
+// and the month one or two digits, the year four, with any one non-digit
+// character between them (11/06/2010, 1/6/2010, 11.06.2010), or as year,
+// month, day alike (2010-06-11). True, with the date stored in `date`, when
+// the field has one of these shapes and gives a calendar date of 1900 to
+// 2099; false otherwise, `date` then holding nothing of use.
+bool date_from_history_field(std::string_view field, QuoteDate& date);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <string>
 
 #include "convert/code_check.h"
@@ -23,6 +24,8 @@ constexpr std::string_view kMissingRga =
     "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
 constexpr std::string_view kBadFormat = "la ligne n'est pas au bon format.\n";
 constexpr std::string_view kBadCode = "code sicovam ou ISIN invalide\n";
+constexpr std::string_view kBadDate = "date invalide\n";
+constexpr std::string_view kBadVolume = "volume invalide\n";
 constexpr std::array<std::string_view, 4> kBadPrice = {
     "cours d'ouverture invalide\n",
     "'plus haut' invalide\n",
@@ -58,6 +61,31 @@ bool prices_pass(std::span<const std::string_view, 4> prices,
   return true;
 }
 
+// A spreadsheet quotes the fields it saves: "FR0000120271" is read as the
+// text between its quotes. The first character is tested first, as no
+// download quotes a field; a split field is never empty.
+void unquote_fields(std::span<std::string_view> fields) {
+  for (std::string_view& field : fields)
+    if (field.front() == '"' && field.size() >= 2 && field.back() == '"')
+      field = field.substr(1, field.size() - 2);
+}
+
+bool is_space(char c) { return c == ' ' || c == '\xA0'; }
+
+// The history layout's ticker in the trimmed first line: what follows the
+// first "RGA=" up to a tab, ';', ',' or '"', without the spaces at its ends;
+// so that `"CAC 40";"RGA=FR0003500008";` gives FR0003500008. Empty when the
+// line has no "RGA=" or nothing follows it.
+std::string_view history_ticker_of(std::string_view first_line) {
+  const std::size_t rga = first_line.find("RGA=");
+  if (rga == std::string_view::npos) return {};
+  std::string_view ticker = first_line.substr(rga + 4);
+  ticker = ticker.substr(0, ticker.find_first_of("\t;,\""));
+  while (!ticker.empty() && is_space(ticker.front())) ticker.remove_prefix(1);
+  while (!ticker.empty() && is_space(ticker.back())) ticker.remove_suffix(1);
+  return ticker;
+}
+
 // Room for the fields of a data line, and one more to tell a longer line.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
@@ -70,10 +98,11 @@ struct FileContext {
 };
 
 // Converts one data line, a piece's text held in the reader's buffer;
-// rejected lines only cost their message.
-void convert_data_line(std::string_view line, std::int64_t line_index,
-                       const FileContext& file, LineFields& fields,
-                       OutputBuffer& out, OutputBuffer& diagnostics) {
+// rejected lines only cost their message. Taken into the loop: as a call,
+// its set-up costs every line a measurable share.
+[[gnu::always_inline]] inline void convert_data_line(
+    std::string_view line, std::int64_t line_index, const FileContext& file,
+    LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
   if (static_cast<std::size_t>(
@@ -81,12 +110,20 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
     report_line(diagnostics, line_index, kBadFormat, true);
     return;
   }
+  if (may_hold_quote_read_ahead(line, file.readable_end))
+    unquote_fields(std::span<std::string_view>(fields.data(), wanted));
   // The history layout's first field is the date; the daily layout's is the
   // code, then comes the name.
   const std::size_t first_price = history ? 1 : 2;
   RecordTicker ticker = file.history_ticker;
   TickerDigits digits;
-  if (!history) {
+  QuoteDate history_date;
+  if (history) {
+    if (!date_from_history_field(fields[0], history_date)) {
+      report_line(diagnostics, line_index, kBadDate, false);
+      return;
+    }
+  } else {
     const auto daily_ticker = ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
       report_line(diagnostics, line_index, kBadCode, false);
@@ -104,9 +141,13 @@ void convert_data_line(std::string_view line, std::int64_t line_index,
       fields[first_price + 4], file.readable_end};
   if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
     return;
+  if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
+    report_line(diagnostics, line_index, kBadVolume, false);
+    return;
+  }
   write_record(out, ticker,
                {history ? nullptr : &file.daily_columns, fields[0],
-                file.options.with_period},
+                history_date, file.options.with_period},
                values);
 }
 
@@ -126,17 +167,18 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
     std::string_view first;
     if (read_piece(in_file, piece)) first = piece;
     trim_line_end(first);
-    const std::size_t rga = first.find("RGA=");
-    if (rga == std::string_view::npos) {
+    const std::string_view ticker = history_ticker_of(first);
+    // An empty ticker would give records that name no security.
+    if (ticker.empty()) {
       if (in_file.failed) return FileOutcome::ReadFailed;
       append(diagnostics, kMissingRga);
       append(diagnostics, kHint);
       return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
     }
-    history_ticker_bytes = first.substr(rga + 4);
+    history_ticker_bytes = ticker;
     history_ticker_bytes.append(kTickerReadAhead, ' ');
-    history_ticker = std::string_view(history_ticker_bytes)
-                         .substr(0, first.size() - rga - 4);
+    history_ticker =
+        std::string_view(history_ticker_bytes).substr(0, ticker.size());
     line_index = 1;
   }
   const DateColumns daily_columns = date_columns(date, options.with_period);

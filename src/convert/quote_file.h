@@ -14,7 +14,8 @@ struct ConversionOptions {
 
 enum class FileOutcome {
   Continue,     // the whole input was converted
-  StopRun,      // a history file without its "RGA=" line: the run ends
+  StopRun,      // a history file without its "RGA=" line or with an empty
+                // ticker there: the run ends
   ReadFailed,   // the input could not be read to its end
   WriteFailed,  // the output could not be written
 };

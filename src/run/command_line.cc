@@ -8,11 +8,37 @@ bool is_help_request(std::string_view argument) {
          argument == "--help";
 }
 
+bool is_option_letter(char c) {
+  return c == 'i' || c == 'I' || c == 'p' || c == 'P' || c == 'x' || c == 'X';
+}
+
+// Sets the option of one of the letters i, p and x.
+void set_option_letter(char letter, RunOptions& options) {
+  if (letter == 'i' || letter == 'I') options.history_layout = true;
+  if (letter == 'p' || letter == 'P') options.with_period = false;
+  if (letter == 'x' || letter == 'X') options.x_prefix = true;
+}
+
+// Options typed together, as in -xi or /IPX: three characters or more, all
+// option letters from the second on. Read by its second character alone,
+// -xi would drop the i without a word.
+bool is_option_group(std::string_view argument) {
+  if (argument.size() < 3) return false;
+  for (const char c : argument.substr(1))
+    if (!is_option_letter(c)) return false;
+  return true;
+}
+
 // Applies one option; false when the option ends the reading.
 bool apply_option(std::string_view argument, EntryTest names_entry,
                   CommandLine& command) {
   const bool expanded_name =
       !is_option_shaped(argument) && names_entry(std::string(argument));
+  if (!expanded_name && is_option_group(argument)) {
+    for (const char c : argument.substr(1))
+      set_option_letter(c, command.options);
+    return true;
+  }
   const char letter =
       argument.size() >= 2 && !expanded_name ? argument[1] : '\0';
   switch (letter) {
@@ -21,15 +47,11 @@ bool apply_option(std::string_view argument, EntryTest names_entry,
       return false;
     case 'i':
     case 'I':
-      command.options.history_layout = true;
-      return true;
     case 'p':
     case 'P':
-      command.options.with_period = false;
-      return true;
     case 'x':
     case 'X':
-      command.options.x_prefix = true;
+      set_option_letter(letter, command.options);
       return true;
     default:
       command.action = CommandAction::UnknownOption;

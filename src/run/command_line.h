@@ -29,12 +29,14 @@ struct CommandLine {
 using EntryTest = bool (*)(const std::string& argument);
 
 // Reads the command line: the first argument is the mask (or a help request:
-// ?, -?, /?, -h or --help; or --version, whatever follows), every later one an
-// option judged by its second character. An option argument that names an
+// ?, -?, /?, -h or --help; or --version, whatever follows), every later one
+// an option judged by its second character, except a group of option letters
+// (three characters or more, all of them i, p or x in either case from the
+// second on: -xi, /IPX), which sets each. An option argument that names an
 // existing entry (`names_entry`) is no option but a name from a mask that a
 // shell expanded, and so an unknown option, unless it is two characters
-// beginning with '-' or '/'. The first '?' or unknown option decides the action
-// at once. Never fails.
+// beginning with '-' or '/'. The first '?' or unknown option decides the
+// action at once. Never fails.
 CommandLine parse_command_line(int argc, const char* const* argv,
                                EntryTest names_entry);
 

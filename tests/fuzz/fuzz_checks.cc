@@ -1,6 +1,6 @@
-// Checks the price and code checks, the field split and the date reading
-// against plain reference versions written from their definitions, on any
-// text.
+// Checks the price, volume and code checks, the field split and the date
+// readings against plain reference versions written from their definitions,
+// on any text.
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,7 @@
 #include "convert/fields.h"
 #include "convert/leading_number.h"
 #include "convert/price_check.h"
+#include "convert/quote_date.h"
 #include "platform/platform.h"
 #include "run/names.h"
 
@@ -74,15 +75,75 @@ bool reference_isin_shaped(std::string_view code) {
   return true;
 }
 
-// The ticker by its definition: an ISIN-shaped code as it is, otherwise the
-// number that the fixed-point reading with no fraction digit leaves, whether
-// it accepts the code or not; none for 0.
+
+// A price by its definition: accepted by the fixed-point reading with 2 or
+// with 3 fraction digits, and holding a digit.
+bool reference_price(std::string_view text) {
+  std::uint64_t ignored = 0;
+  return (reference_fixed_point(text, 2, ignored) ||
+          reference_fixed_point(text, 3, ignored)) &&
+         std::any_of(text.begin(), text.end(), is_digit);
+}
+
+// The ticker by its definition: the code without the spaces at its ends; an
+// ISIN-shaped code as it is; none for a code with a letter of the code page;
+// otherwise the number that the fixed-point reading with no fraction digit
+// leaves, whether it accepts the code or not; none for 0.
 std::optional<std::string> reference_ticker(std::string_view code) {
+  const std::size_t first = code.find_first_not_of(" \xA0");
+  if (first == std::string_view::npos) return std::nullopt;
+  code = code.substr(first, code.find_last_not_of(" \xA0") - first + 1);
   if (reference_isin_shaped(code)) return std::string(code);
+  for (const char c : code)
+    if (is_ansi_letter(static_cast<unsigned char>(c))) return std::nullopt;
   std::uint64_t value = 0;
   reference_fixed_point(code, 0, value);
   if (as_int32(value) == 0) return std::nullopt;
   return std::to_string(as_int32(value));
+}
+
+// The Gregorian calendar's rule, from 1900 to 2099.
+bool reference_calendar_date(long year, long month, long day) {
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  const long days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
+                       31};
+  return year >= 1900 && year <= 2099 && month >= 1 && month <= 12 &&
+         day >= 1 && day <= days[month - 1];
+}
+
+// True when `text` is exactly runs of `lengths` digits, one non-digit
+// between each two; their values in `values`.
+bool has_shape(std::string_view text, const std::array<std::size_t, 3>& lengths,
+               std::array<long, 3>& values) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || is_digit(text[at])) return false;
+      ++at;
+    }
+    if (at + lengths[i] > text.size()) return false;
+    const std::string_view digits = text.substr(at, lengths[i]);
+    if (!std::all_of(digits.begin(), digits.end(), is_digit)) return false;
+    values[i] = std::stol(std::string(digits));
+    at += lengths[i];
+  }
+  return at == text.size();
+}
+
+// A history date by its definition: each shape tried in turn.
+std::optional<std::array<long, 3>> reference_history_date(
+    std::string_view text) {
+  std::array<long, 3> values{};
+  for (const std::size_t a : {1u, 2u})
+    for (const std::size_t b : {1u, 2u}) {
+      if (has_shape(text, {a, b, 4}, values) &&
+          reference_calendar_date(values[2], values[1], values[0]))
+        return std::array<long, 3>{values[2], values[1], values[0]};
+      if (has_shape(text, {4, a, b}, values) &&
+          reference_calendar_date(values[0], values[1], values[2]))
+        return values;
+    }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -101,9 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (accepted && value != as_int32(expected)) std::abort();
   }
 
-  std::uint64_t ignored = 0;
-  if (is_valid_price(text) != (reference_fixed_point(text, 2, ignored) ||
-                               reference_fixed_point(text, 3, ignored)))
+  if (is_valid_price(text) != reference_price(text)) std::abort();
+  if (is_valid_volume(text) != (text.find(',') == std::string_view::npos))
     std::abort();
 
   // The same answer when sixteen bytes are read at a time, whatever follows.
@@ -115,6 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (is_valid_price_read_ahead(std::string_view(padded).substr(0, size),
                                 padded.data() + padded.size()) !=
       is_valid_price(text))
+    std::abort();
+  if (is_valid_volume_read_ahead(std::string_view(padded).substr(0, size),
+                                 padded.data() + padded.size()) !=
+      is_valid_volume(text))
     std::abort();
 
   // The fields split sixty-four bytes at a time are the same, whatever
@@ -154,5 +218,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       date.day != reference_leading_number(
                       text.substr(std::min<std::size_t>(6, size), 2)))
     std::abort();
+
+  QuoteDate history_date;
+  const auto expected_date = reference_history_date(text);
+  if (date_from_history_field(text, history_date) != expected_date.has_value())
+    std::abort();
+  if (expected_date && (history_date.year != (*expected_date)[0] ||
+                        history_date.month != (*expected_date)[1] ||
+                        history_date.day != (*expected_date)[2]))
+    std::abort();
+  // Eight digits: every window of the input is tried as a file's date.
+  for (std::size_t i = 0; i + 8 <= size || i == 0; ++i) {
+    const std::string_view eight = text.substr(i, 8);
+    const bool all_digits =
+        eight.size() == 8 && std::all_of(eight.begin(), eight.end(), is_digit);
+    const auto number = [&](std::size_t at, std::size_t count) {
+      return all_digits ? std::stol(std::string(eight.substr(at, count))) : 0L;
+    };
+    const long year = number(0, 4);
+    const long month = number(4, 2);
+    const long day = number(6, 2);
+    const bool expected =
+        all_digits && reference_calendar_date(year, month, day);
+    QuoteDate digits_date{-1, -1, -1};
+    if (date_from_digits(eight, digits_date) != expected) std::abort();
+    if (expected && (digits_date.year != year || digits_date.month != month ||
+                     digits_date.day != day))
+      std::abort();
+    if (!expected && digits_date.year != -1) std::abort();
+  }
   return 0;
 }

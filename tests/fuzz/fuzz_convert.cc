@@ -17,8 +17,8 @@
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
-#include "convert/leading_number.h"
 #include "convert/price_check.h"
+#include "convert/quote_date.h"
 #include "convert/quote_file.h"
 #include "memory_stream.h"
 
@@ -128,6 +128,33 @@ std::string date_field(long long year, long long month, long long day) {
          two_digits_at_least(month) + two_digits_at_least(day);
 }
 
+bool is_space(char c) { return c == ' ' || c == '\xA0'; }
+
+std::string without_spaces(std::string_view text) {
+  std::string kept;
+  for (const char c : text)
+    if (!is_space(c)) kept += c;
+  return kept;
+}
+
+// The text between the quotes of a field that begins and ends with one.
+std::string_view unquoted(std::string_view field) {
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+    return field.substr(1, field.size() - 2);
+  return field;
+}
+
+// After the first RGA=, up to a tab, ';', ',' or '"', spaces off its ends.
+std::string history_ticker_of(const std::string& first) {
+  const std::size_t rga = first.find("RGA=");
+  if (rga == std::string::npos) return "";
+  std::string ticker = first.substr(rga + 4);
+  ticker = ticker.substr(0, ticker.find_first_of("\t;,\""));
+  while (!ticker.empty() && is_space(ticker.back())) ticker.pop_back();
+  while (!ticker.empty() && is_space(ticker.front())) ticker.erase(0, 1);
+  return ticker;
+}
+
 Converted reference_convert(std::string_view input,
                             const ConversionOptions& options,
                             std::string_view header) {
@@ -136,16 +163,14 @@ Converted reference_convert(std::string_view input,
   std::size_t first_data = 0;
   std::string history_ticker;
   if (options.history_layout) {
-    const std::string first = lines.empty() ? "" : lines[0];
-    const std::size_t rga = first.find("RGA=");
-    if (rga == std::string::npos) {
+    history_ticker = history_ticker_of(lines.empty() ? "" : lines[0]);
+    if (history_ticker.empty()) {
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
           "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=')."
           "\n  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
       return result;
     }
-    history_ticker = first.substr(rga + 4);
     first_data = 1;
   }
   const char* const bad_prices[] = {
@@ -163,12 +188,16 @@ Converted reference_convert(std::string_view input,
                             "'COTCONV ?' pour obtenir de l'aide.\n";
       continue;
     }
+    for (std::string_view& field : fields) field = unquoted(field);
     std::string ticker = history_ticker;
     std::string date = date_field(2010, 6, 11);
     if (options.history_layout) {
-      date = date_field(leading_number(text_piece(fields[0], 6)),
-                        leading_number(text_piece(fields[0], 3, 2)),
-                        leading_number(text_piece(fields[0], 0, 2)));
+      QuoteDate read;
+      if (!date_from_history_field(fields[0], read)) {
+        result.diagnostics += rejected + "date invalide\n";
+        continue;
+      }
+      date = date_field(read.year, read.month, read.day);
     } else {
       TickerDigits digits;
       const auto code_ticker = ticker_from_code(fields[0], digits);
@@ -185,10 +214,16 @@ Converted reference_convert(std::string_view input,
     for (std::size_t i = 0; i < 4 && passes; ++i) {
       passes = is_valid_price(fields[first_price + i]);
       if (!passes) result.diagnostics += rejected + bad_prices[i];
-      record += std::string(fields[first_price + i]) + ",";
+      std::string price = without_spaces(fields[first_price + i]);
+      std::replace(price.begin(), price.end(), ',', '.');
+      record += price + ",";
     }
-    if (passes)
-      result.output += record + std::string(fields[first_price + 4]) + ",0\r\n";
+    const std::string_view volume = fields[first_price + 4];
+    if (passes && volume.find(',') != std::string_view::npos) {
+      result.diagnostics += rejected + "volume invalide\n";
+      passes = false;
+    }
+    if (passes) result.output += record + without_spaces(volume) + ",0\r\n";
   }
   return result;
 }

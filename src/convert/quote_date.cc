@@ -1,0 +1,99 @@
+#include "convert/quote_date.h"
+
+#include <cstddef>
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of the run of digits at `at` in `field`, of at most five
+// digits: more than a date piece holds, so that a longer run is told apart.
+std::size_t read_digits(std::string_view field, std::size_t at,
+                        std::int32_t& value) {
+  std::size_t count = 0;
+  value = 0;
+  for (; at + count < field.size() && count < 5 && is_digit(field[at + count]);
+       ++count)
+    value = value * 10 + (field[at + count] - '0');
+  return count;
+}
+
+// Kept in this file's reach, so that the history date's usual path takes it
+// in rather than calling it.
+bool within_calendar(QuoteDate date) {
+  if (date.year < 1900 || date.year > 2099 || date.month < 1 ||
+      date.month > 12 || date.day < 1)
+    return false;
+  // Within these years, a year divisible by 4 is a leap year except 1900.
+  const bool leap = date.year % 4 == 0 && date.year != 1900;
+  constexpr std::int32_t kDays[] = {31, 28, 31, 30, 31, 30,
+                                    31, 31, 30, 31, 30, 31};
+  const std::int32_t days =
+      date.month == 2 && leap ? 29 : kDays[date.month - 1];
+  return date.day <= days;
+}
+
+}  // namespace
+
+bool is_calendar_date(QuoteDate date) { return within_calendar(date); }
+
+bool date_from_digits(std::string_view text, QuoteDate& date) {
+  if (text.size() != 8) return false;
+  std::int32_t digits[8];
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    digits[i] = text[i] - '0';
+  }
+  const QuoteDate read{
+      digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+      digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]};
+  if (!is_calendar_date(read)) return false;
+  date = read;
+  return true;
+}
+
+bool date_from_history_field(std::string_view field, QuoteDate& date) {
+  // The usual dd/mm/yyyy, nearly every line, told without the walk below:
+  // its digits tested together, without a branch each.
+  if (field.size() == 10 && !is_digit(field[2]) && !is_digit(field[5])) {
+    const auto digit = [field](std::size_t i) {
+      return static_cast<unsigned>(static_cast<unsigned char>(field[i])) -
+             unsigned{'0'};
+    };
+    const unsigned d0 = digit(0), d1 = digit(1), d3 = digit(3), d4 = digit(4),
+                   d6 = digit(6), d7 = digit(7), d8 = digit(8), d9 = digit(9);
+    if ((d0 < 10) & (d1 < 10) & (d3 < 10) & (d4 < 10) & (d6 < 10) & (d7 < 10) &
+        (d8 < 10) & (d9 < 10)) {
+      const unsigned year = d6 * 1000 + d7 * 100 + d8 * 10 + d9;
+      const unsigned month = d3 * 10 + d4;
+      const unsigned day = d0 * 10 + d1;
+      date = QuoteDate{static_cast<std::int32_t>(year),
+                       static_cast<std::int32_t>(month),
+                       static_cast<std::int32_t>(day)};
+      // Every month has its first 28 days.
+      if ((year - 1900 < 200) & (month - 1 < 12) & (day - 1 < 28)) return true;
+      return within_calendar(date);
+    }
+  }
+  // Three runs of digits, one character apart, that end the field.
+  std::int32_t values[3];
+  std::size_t lengths[3];
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0 && (at >= field.size() || is_digit(field[at++]))) return false;
+    lengths[i] = read_digits(field, at, values[i]);
+    at += lengths[i];
+  }
+  if (at != field.size()) return false;
+  const auto short_piece = [](std::size_t length) {
+    return length == 1 || length == 2;
+  };
+  if (short_piece(lengths[0]) && short_piece(lengths[1]) && lengths[2] == 4)
+    date = QuoteDate{values[2], values[1], values[0]};
+  else if (lengths[0] == 4 && short_piece(lengths[1]) &&
+           short_piece(lengths[2]))
+    date = QuoteDate{values[0], values[1], values[2]};
+  else
+    return false;
+  return within_calendar(date);
+}

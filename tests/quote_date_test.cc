@@ -1,0 +1,117 @@
+#include "convert/quote_date.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct DateCase {
+  const char* name;
+  const char* text;
+  bool accepted;
+  QuoteDate date;  // when accepted
+};
+
+void expect_dates(bool (*read)(std::string_view, QuoteDate&),
+                  const DateCase* begin, const DateCase* end) {
+  for (const DateCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    QuoteDate date{-1, -1, -1};
+    EXPECT_EQ(read(c->text, date), c->accepted);
+    if (c->accepted) {
+      EXPECT_EQ(date.year, c->date.year);
+      EXPECT_EQ(date.month, c->date.month);
+      EXPECT_EQ(date.day, c->date.day);
+    } else if (read == date_from_digits) {
+      EXPECT_EQ(date.year, -1);  // left as it was
+    }
+  }
+}
+
+TEST(DateFromDigits, EightDigitsOfARealDate) {
+  const DateCase cases[] = {
+      {"a trading day", "20100611", true, {2010, 6, 11}},
+      {"the first day", "19000101", true, {1900, 1, 1}},
+      {"the last day", "20991231", true, {2099, 12, 31}},
+      {"a leap day", "20080229", true, {2008, 2, 29}},
+      {"2000 is a leap year", "20000229", true, {2000, 2, 29}},
+      {"1900 is none", "19000229", false, {}},
+      {"2010 is none", "20100229", false, {}},
+      {"30 February", "20080230", false, {}},
+      {"31 April", "20100431", false, {}},
+      {"31 December", "20101231", true, {2010, 12, 31}},
+      {"month 13", "20101311", false, {}},
+      {"month 0", "20100011", false, {}},
+      {"day 0", "20100600", false, {}},
+      {"before 1900", "18991231", false, {}},
+      {"after 2099", "21000101", false, {}},
+      {"seven digits", "2010061", false, {}},
+      {"nine digits", "201006111", false, {}},
+      {"a letter", "2010O611", false, {}},
+      {"a sign", "+2010061", false, {}},
+      {"a space", " 2010061", false, {}},
+      {"a name", "Copie de", false, {}},
+      {"empty", "", false, {}},
+  };
+  expect_dates(date_from_digits, std::begin(cases), std::end(cases));
+}
+
+TEST(DateFromHistoryField, DayFirstOrYearFirstRealDates) {
+  const DateCase cases[] = {
+      {"dd/mm/yyyy", "11/06/2010", true, {2010, 6, 11}},
+      {"d/m/yyyy", "1/6/2010", true, {2010, 6, 1}},
+      {"d/mm/yyyy", "1/06/2010", true, {2010, 6, 1}},
+      {"dd/m/yyyy", "11/6/2010", true, {2010, 6, 11}},
+      {"points", "11.06.2010", true, {2010, 6, 11}},
+      {"hyphens", "11-06-2010", true, {2010, 6, 11}},
+      {"any one non-digit, twice different", "11 06x2010", true, {2010, 6, 11}},
+      {"year first", "2010-06-11", true, {2010, 6, 11}},
+      {"year first, short month and day", "2010-6-1", true, {2010, 6, 1}},
+      {"the last day of 1999", "31/12/1999", true, {1999, 12, 31}},
+      {"the first day", "01/01/1900", true, {1900, 1, 1}},
+      {"the last day", "31/12/2099", true, {2099, 12, 31}},
+      {"a leap day", "29/02/2008", true, {2008, 2, 29}},
+      {"a leap day of 2000", "29/02/2000", true, {2000, 2, 29}},
+      {"a year of two digits", "11/06/10", false, {}},
+      {"a year of three digits", "11/06/201", false, {}},
+      {"a year of five digits", "11/06/20100", false, {}},
+      {"a day of three digits", "011/06/2010", false, {}},
+      {"a month of three digits", "11/006/2010", false, {}},
+      {"year first, month of three digits", "2010-006-11", false, {}},
+      {"year of two digits first", "10-06-11", false, {}},
+      {"29 February 1900", "29/02/1900", false, {}},
+      {"29 February 2010", "29/02/2010", false, {}},
+      {"31 June", "31/06/2010", false, {}},
+      {"month 13", "11/13/2010", false, {}},
+      {"month 0", "11/00/2010", false, {}},
+      {"day 0", "00/06/2010", false, {}},
+      {"year 1899", "31/12/1899", false, {}},
+      {"year 2100", "11/06/2100", false, {}},
+      {"two separators together", "11//06/2010", false, {}},
+      {"no separator", "11062010", false, {}},
+      {"a separator first", "/11/06/2010", false, {}},
+      {"something after the year", "11/06/2010 00:00", false, {}},
+      {"a separator last", "11/06/2010/", false, {}},
+      {"a space first", " 1/06/2010", false, {}},
+      {"a sign", "-1/06/2010", false, {}},
+      {"two pieces", "11/06", false, {}},
+      {"four pieces", "11/06/2010/1", false, {}},
+      {"a word", "Date", false, {}},
+      {"empty", "", false, {}},
+  };
+  expect_dates(date_from_history_field, std::begin(cases), std::end(cases));
+}
+
+TEST(IsCalendarDate, EveryMonthsLastDay) {
+  const int last_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int month = 1; month <= 12; ++month) {
+    SCOPED_TRACE(month);
+    EXPECT_TRUE(is_calendar_date({2010, month, last_days[month - 1]}));
+    EXPECT_FALSE(is_calendar_date({2010, month, last_days[month - 1] + 1}));
+  }
+  EXPECT_FALSE(is_calendar_date({2010, 6, -1}));
+  EXPECT_FALSE(is_calendar_date({2010, -6, 1}));
+}
+
+}  // namespace
