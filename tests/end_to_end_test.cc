@@ -667,14 +667,14 @@ TEST(EndToEnd, Batches) {
       {"directory entry",
        {"in/*.txt"},
        {{"in/20100611.txt", kDay2},
-        {"in/archive.txt", "@dir"},
-        {"in/zz.txt", kDay2},
-        {"archive.prn", "older output"}},
+        {"in/20100612.txt", "@dir"},
+        {"in/20100614.txt", kDay2},
+        {"20100612.prn", "older output"}},
        {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"},
-        {"zz.prn", kHeader + "1,D,-19000000,0,1,2,3,4,5,0\r\n"}},
-       progress("in/20100611.txt") + progress("in/archive.txt") +
-           "Fichier 'in/archive.txt' ignore : c'est un dossier.\n" +
-           progress("in/zz.txt") + count(2),
+        {"20100614.prn", kDay2Prn}},
+       progress("in/20100611.txt") + progress("in/20100612.txt") +
+           "Fichier 'in/20100612.txt' ignore : c'est un dossier.\n" +
+           progress("in/20100614.txt") + count(2),
        "",
        1},
       // . and .. are the folder itself and its parent: passed over unseen.
@@ -721,20 +721,23 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
   Files many_files;
   Files many_outputs;
   for (int i = 0; i < 300; ++i) {
-    const std::string month_day = std::to_string(1000 + i);  // 1000 to 1299
-    many_files["2010" + month_day + ".txt"] = kDay2;
-    many_outputs["2010" + month_day + ".prn"] =
-        kHeader + "1,D,10" + month_day + ",0,1,2,3,4,5,0\r\n";
+    // 0101 to 1225: 25 days of each month.
+    const std::string month_day = std::to_string(101 + i / 25 * 100 + i % 25);
+    const std::string date =
+        (month_day.size() < 4 ? "20100" : "2010") + month_day;
+    many_files[date + ".txt"] = kDay2;
+    many_outputs[date + ".prn"] =
+        kHeader + "1,D," + date.substr(2) + ",0,1,2,3,4,5,0\r\n";
   }
   const Case cases[] = {
       // The output would overwrite its own input: skipped, not counted, and
       // the status says that not every file was converted.
       {"input without a dot in the current directory",
-       {"DATA"},
-       {{"DATA", kDay2}},
+       {"20100611"},
+       {{"20100611", kDay2}},
        {},
-       progress("DATA") +
-           "Fichier 'DATA' ignore : le fichier de sortie serait le fichier "
+       progress("20100611") +
+           "Fichier '20100611' ignore : le fichier de sortie serait le fichier "
            "d'entree.\n" +
            count(0),
        "",
@@ -751,11 +754,12 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        1},
       // Names differ, the file is the same: identity, not names, decides.
       {"an output name that links to the input",
-       {"d/x"},
-       {{"d/x", kDay2}, {"x", "@link:d/x"}},
+       {"d/20100611"},
+       {{"d/20100611", kDay2}, {"20100611", "@link:d/20100611"}},
        {},
-       progress("d/x") +
-           "Fichier 'd/x' ignore : le fichier de sortie serait le fichier "
+       progress("d/20100611") +
+           "Fichier 'd/20100611' ignore : le fichier de sortie serait le "
+           "fichier "
            "d'entree.\n" +
            count(0),
        "",
@@ -908,9 +912,10 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
       // A read error must not pass for the end of the file.
       {"input that cannot be read",
        {"*.txt"},
-       {{"mem.txt", "@link:/proc/self/mem"}},
+       {{"20100611.txt", "@link:/proc/self/mem"}},
        {},
-       progress("mem.txt") + "Erreur lecture fichier 'mem.txt'.\n  Cause : " +
+       progress("20100611.txt") +
+           "Erreur lecture fichier '20100611.txt'.\n  Cause : " +
            // Wine reports EIO as ERROR_NOT_READY.
            (testing_windows() ? "erreur systeme 21" : "erreur systeme 5") +
            ".\n",
@@ -952,26 +957,31 @@ TEST(EndToEnd, HostileInputs) {
        "  Le dossier '20100614.txt' est introuvable ou illisible.\n",
        1},
       {"one line of 300 MB",
-       {"huge.txt"},
-       {{"huge.txt", std::string(huge_size, 'A')}},
-       {{"huge.prn", kHeader}},
-       progress("huge.txt") + count(1),
+       {"20100611.txt"},
+       {{"20100611.txt", std::string(huge_size, 'A')}},
+       {},
+       progress("20100611.txt") +
+           "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+           count(0),
        huge_messages,
-       0,
+       1,
        Only::Posix},
       // Not nul.txt: that name is a device on Windows.
       {"only NUL bytes",
-       {"zeros.txt"},
-       {{"zeros.txt", std::string(2000, '\0')}},
-       {{"zeros.prn", kHeader}},
-       progress("zeros.txt") + count(1),
+       {"20100611.txt"},
+       {{"20100611.txt", std::string(2000, '\0')}},
+       {},
+       progress("20100611.txt") +
+           "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+           count(0),
        nul_messages,
-       0},
+       1},
+      // The first byte ends the text: a file of no line is the header.
       {"only Ctrl-Z bytes",
-       {"ctrlz.txt"},
-       {{"ctrlz.txt", std::string(100, '\x1A')}},
-       {{"ctrlz.prn", kHeader}},
-       progress("ctrlz.txt") + count(1),
+       {"20100611.txt"},
+       {{"20100611.txt", std::string(100, '\x1A')}},
+       {{"20100611.prn", kHeader}},
+       progress("20100611.txt") + count(1),
        "",
        0},
       // A spreadsheet's UTF-8 file keeps its first ISIN.
@@ -1041,13 +1051,14 @@ TEST(EndToEnd, InterruptRemovesThePartialOutput) {
     Files files;
     int writer = -1;
     const pid_t pid = start_interruptible_run(dir, files, writer);
-    // Wine's process ids are its own: the temporary name is looked for.
+    // Wine's process ids are its own: the temporary name is looked for. The
+    // first file's output is small: a large one is the second's.
     EXPECT_TRUE(wait_until([&] {
       for (const auto& entry : fs::directory_iterator(dir / "work")) {
         std::error_code error;
         const std::string name = entry.path().filename().string();
         if (name.starts_with(".cotconv-") && name.ends_with(".tmp") &&
-            fs::file_size(entry.path(), error) > 0 && !error)
+            fs::file_size(entry.path(), error) > 65536 && !error)
           return true;
       }
       return false;
@@ -1178,6 +1189,10 @@ TEST(EndToEnd, TwoRunsAtOnceLeaveAWholeOutput) {
   fs::remove_all(root);
 }
 
+const std::string kNoDate = "son nom ne commence pas par une date AAAAMMJJ.\n";
+const std::string kHistoryHint =
+    "  Ce fichier semble etre un historique : relancez avec l'option -i.\n";
+
 // What the README and the manual page warn users of.
 TEST(EndToEnd, DocumentedPitfalls) {
   const std::string history_index =
@@ -1190,28 +1205,67 @@ TEST(EndToEnd, DocumentedPitfalls) {
        progress("h.txt") + count(1),
        "->Ligne 2 ignoree : date invalide\n",
        0},
+      // A name that gives no day would date every record wrongly: skipped
+      // before anything is created, and the run goes on.
       {"daily names must begin with AAAAMMJJ",
-       {"cours_20100614.txt"},
-       {{"cours_20100614.txt", kDay2}},
-       {{"cours_20100614.prn", kHeader + "1,D,-19000020,0,1,2,3,4,5,0\r\n"}},
-       progress("cours_20100614.txt") + count(1),
+       {"*.txt"},
+       {{"Copie de 20100611.txt", kDay2},
+        {"cours_20100614.txt", kDay2},
+        {"20101311.txt", kDay2},
+        {"20100229.txt", kDay2},
+        {"20100614.txt", kDay2}},
+       {{"20100614.prn", kDay2Prn}},
+       progress("20100229.txt") + "Fichier '20100229.txt' ignore : " + kNoDate +
+           progress("20100614.txt") + progress("20101311.txt") +
+           "Fichier '20101311.txt' ignore : " + kNoDate +
+           progress("Copie de 20100611.txt") +
+           "Fichier 'Copie de 20100611.txt' ignore : " + kNoDate +
+           progress("cours_20100614.txt") +
+           "Fichier 'cours_20100614.txt' ignore : " + kNoDate + count(1),
        "",
-       0},
+       1},
+      // The wrong layout gives no record: the older output stays, and the
+      // message says which option was meant.
       {"a history file without -i",
-       {"indice.txt"},
-       {{"indice.txt", history_index}},
-       {{"indice.prn", kHeader}},
-       progress("indice.txt") + count(1),
+       {"*.txt"},
+       {{"indice.txt", history_index}, {"indice.prn", "older output"}},
+       {},
+       progress("indice.txt") + "Fichier 'indice.txt' ignore : " + kNoDate +
+           kHistoryHint + count(0),
+       "",
+       1},
+      {"a history file with a dated name without -i",
+       {"20100611.txt"},
+       {{"20100611.txt", history_index}, {"20100611.prn", "older output"}},
+       {},
+       progress("20100611.txt") +
+           "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+           kHistoryHint + count(0),
        "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
            "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
-       0},
+       1},
       {"a daily file with -i",
        {"20100614.txt", "-i"},
        {{"20100614.txt", kDay2}, {"20100614.prn", kDay2Prn}},
        {},
        progress("20100614.txt"),
        "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
-           kHint,
+           kHint +
+           "  Ce fichier semble etre un fichier du jour : relancez sans "
+           "l'option -i.\n",
+       1},
+      {"a daily file whose lines are all rejected",
+       {"20100614.txt"},
+       {{"20100614.txt",
+         "Code;Nom;Ouverture;Haut;Bas;Cloture;Volume\n"
+         "x;A;1;2;3;4;5\n"},
+        {"20100614.prn", kDay2Prn}},
+       {},
+       progress("20100614.txt") +
+           "Fichier '20100614.txt' non converti : aucune ligne valide.\n" +
+           count(0),
+       "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
+       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
        1},
       // The folder itself and its parent are passed over.
       {"*.* matches . and .. on Windows",
@@ -1395,8 +1449,8 @@ TEST(EndToEnd, LogsAndEncodingsUsersHave) {
       // diagnostic after the count.
       {"one log for both streams keeps the program's order",
        {"*.txt"},
-       {{"20100611.txt", kDay1}, {"20100614.txt", "x\n"}},
-       {{"20100611.prn", kDay1Prn}, {"20100614.prn", kHeader}},
+       {{"20100611.txt", kDay1}, {"20100614.txt", "x\n" + kDay2}},
+       {{"20100611.prn", kDay1Prn}, {"20100614.prn", kDay2Prn}},
        progress("20100611.txt") + kDay1Err + progress("20100614.txt") +
            "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
            count(2),
@@ -1495,8 +1549,8 @@ TEST(EndToEnd, WindowsMasksAndNames) {
       // NUL, CON, PRN... are devices whatever the extension: the records
       // would vanish into one.
       {"an output name that is a device",
-       {"in\\*.txt"},
-       {{"in/nul.txt", kDay2}},
+       {"in\\*.txt", "-i"},
+       {{"in/nul.txt", kCleanHistory}},
        {},
        progress("in\\nul.txt") +
            "Erreur cr\xE9"
@@ -1537,8 +1591,8 @@ TEST(EndToEnd, WindowsMasksAndNames) {
        Only::Windows},
       // OLD.prn is OLD.PRN on Windows: converting would destroy the input.
       {"the output is the input under another case",
-       {"*.PRN"},
-       {{"OLD.PRN", kDay2}},
+       {"*.PRN", "-i"},
+       {{"OLD.PRN", kCleanHistory}},
        {},
        progress("OLD.PRN") +
            "Fichier 'OLD.PRN' ignore : le fichier de sortie serait le "
@@ -1560,11 +1614,12 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
   const std::string bad_line =
       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n";
   const std::string utf8_help = help_with("\xC3\xA9");
-  const Files latin1_name = {{"caf\xE9.txt", kDay2}, {"caf\xE9.prn", "@dir"}};
+  const Files latin1_name = {{"20100611caf\xE9.txt", kDay2},
+                             {"20100611caf\xE9.prn", "@dir"}};
   const std::string kDirectoryNameCause =
       "  Cause : un dossier porte ce nom : renommez-le ou changez de "
       "dossier.\n";
-  const std::string latin1_progress = progress("caf\xE9.txt");
+  const std::string latin1_progress = progress("20100611caf\xE9.txt");
   const Case cases[] = {
       // The hint names what was typed, not a fixed -i.
       {"mask-first hint with the option given",
@@ -1595,16 +1650,16 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
       // 'COTCONV ?' is no command on POSIX, and '?' a wildcard there.
       {"per-line hint a POSIX shell can run",
        {"*.txt"},
-       {{"20100611.txt", "x\n"}},
-       {{"20100611.prn", kHeader}},
+       {{"20100611.txt", "x\n" + kDay2}},
+       {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}},
        progress("20100611.txt") + count(1),
        bad_line + "  lancez 'cotconv -h' pour obtenir de l'aide.\n",
        0,
        Only::Posix},
       {"per-line hint kept on Windows",
        {"*.txt"},
-       {{"20100611.txt", "x\n"}},
-       {{"20100611.prn", kHeader}},
+       {{"20100611.txt", "x\n" + kDay2}},
+       {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}},
        progress("20100611.txt") + count(1),
        bad_line + "  lancez 'COTCONV ?' pour obtenir de l'aide.\n",
        0,
@@ -1630,11 +1685,11 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
        Only::Posix,
        {.stdout_terminal = true}},
       {"count of a batch with a skipped entry on a terminal",
-       {"DATA"},
-       {{"DATA", kDay2}},
+       {"20100611"},
+       {{"20100611", kDay2}},
        {},
-       progress("DATA") +
-           "Fichier 'DATA' ignore : le fichier de sortie serait le fichier "
+       progress("20100611") +
+           "Fichier '20100611' ignore : le fichier de sortie serait le fichier "
            "d'entree.\n" +
            count(0) + "\n",
        "",
@@ -1694,7 +1749,7 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
        {},
        latin1_progress +
            "Erreur cr\xC3\xA9"
-           "ation fichier 'caf\xE9.prn'.\n" +
+           "ation fichier '20100611caf\xE9.prn'.\n" +
            kDirectoryNameCause,
        "",
        1,
@@ -1706,7 +1761,7 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
        {},
        latin1_progress +
            "Erreur cr\xE9"
-           "ation fichier 'caf\xE9.prn'.\n" +
+           "ation fichier '20100611caf\xE9.prn'.\n" +
            kDirectoryNameCause,
        "",
        1,

@@ -19,20 +19,34 @@ TEST(OutputNameFor, ReplacesFromTheFirstDot) {
   }
 }
 
-TEST(DateFromFileName, ReadsYearMonthDayPiecesAlone) {
+TEST(DateFromFileName, TakesARealDateFromTheFirstEightCharacters) {
   struct Case {
     const char* name;
+    bool dated;
     QuoteDate date;
   };
   const Case cases[] = {
-      {"20100611.txt", {2010, 6, 11}}, {"19991231.txt", {1999, 12, 31}},
-      {"cours.txt", {0, 0, 0}},        {"2010", {2010, 0, 0}},
-      {"201006", {2010, 6, 0}},        {"", {0, 0, 0}},
-      {"-0010611", {-1, 6, 11}},       {"2010 6 1", {2010, 6, 1}},
+      {"20100611.txt", true, {2010, 6, 11}},
+      {"19991231.txt", true, {1999, 12, 31}},
+      {"20100611", true, {2010, 6, 11}},
+      {"20000229 cours.txt", true, {2000, 2, 29}},
+      // A copy's or a download's own prefix hides the date.
+      {"Copie de 20100611.txt", false, {}},
+      {"cours_20100614.txt", false, {}},
+      {"cours.txt", false, {}},
+      {"2010061.txt", false, {}},
+      {"", false, {}},
+      // Digits that are no date.
+      {"20101311.txt", false, {}},
+      {"19000229.txt", false, {}},
+      {"18991231.txt", false, {}},
+      {"21000101.txt", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QuoteDate date = date_from_file_name(c.name);
+    QuoteDate date;
+    EXPECT_EQ(date_from_file_name(c.name, date), c.dated);
+    if (!c.dated) continue;
     EXPECT_EQ(date.year, c.date.year);
     EXPECT_EQ(date.month, c.date.month);
     EXPECT_EQ(date.day, c.date.day);

@@ -42,13 +42,15 @@ grep -qxF "$resaved_record"$'\r' 20100611.prn ||
   fail "re-saved: $(tail -n 1 20100611.prn) is not $resaved_record"
 
 # A log redirected into the mask's folder under a name the mask matches is
-# read as an input.
+# met as an input: skipped, since its name gives no date, and the status
+# says that not every file was converted.
 mkdir "$work/log"
 cp "$source_dir"/examples/20100611.txt "$work/log/"
 cd "$work/log"
-"$cotconv" '*.txt' >journal.txt 2>&1 || true
-[ -f journal.prn ] || fail "the log was not read as an input"
-grep -qF "Traitement fichier 'journal.txt' en cours" journal.txt ||
-  fail "no progress line for the log"
+status=0
+"$cotconv" '*.txt' >journal.txt 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the log in the mask's folder gave status $status"
+grep -qF "Fichier 'journal.txt' ignore : son nom ne commence pas par une date AAAAMMJJ." journal.txt ||
+  fail "the log was not skipped"
 
 echo "README examples hold"

@@ -100,7 +100,7 @@ struct FileContext {
 // Converts one data line, a piece's text held in the reader's buffer;
 // rejected lines only cost their message. Taken into the loop: as a call,
 // its set-up costs every line a measurable share.
-[[gnu::always_inline]] inline void convert_data_line(
+[[gnu::always_inline]] inline bool convert_data_line(
     std::string_view line, std::int64_t line_index, const FileContext& file,
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
@@ -108,7 +108,7 @@ struct FileContext {
   if (static_cast<std::size_t>(
           split_fields_read_ahead(line, fields, file.readable_end)) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, true);
-    return;
+    return false;
   }
   if (may_hold_quote_read_ahead(line, file.readable_end))
     unquote_fields(std::span<std::string_view>(fields.data(), wanted));
@@ -121,13 +121,13 @@ struct FileContext {
   if (history) {
     if (!date_from_history_field(fields[0], history_date)) {
       report_line(diagnostics, line_index, kBadDate, false);
-      return;
+      return false;
     }
   } else {
     const auto daily_ticker = ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
       report_line(diagnostics, line_index, kBadCode, false);
-      return;
+      return false;
     }
     // A code is copied from the line, a number from its digits.
     ticker = {*daily_ticker,
@@ -140,23 +140,27 @@ struct FileContext {
       std::span<const std::string_view, 4>(fields.data() + first_price, 4),
       fields[first_price + 4], file.readable_end};
   if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
-    return;
+    return false;
   if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
     report_line(diagnostics, line_index, kBadVolume, false);
-    return;
+    return false;
   }
   write_record(out, ticker,
                {history ? nullptr : &file.daily_columns, fields[0],
                 history_date, file.options.with_period},
                values);
+  return true;
 }
 
 }  // namespace
 
 FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
                                OutputBuffer& diagnostics,
-                               const ConversionOptions& options,
-                               QuoteDate date) {
+                               const ConversionOptions& options, QuoteDate date,
+                               FileSummary* summary) {
+  FileSummary unused;
+  FileSummary& told = summary != nullptr ? *summary : unused;
+  told = FileSummary{};
   append(out_file, prn_header(options.with_period));
   std::int64_t line_index = 0;
   // The ticker is followed by kTickerReadAhead readable bytes, as in a line.
@@ -173,6 +177,8 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
       if (in_file.failed) return FileOutcome::ReadFailed;
       append(diagnostics, kMissingRga);
       append(diagnostics, kHint);
+      told.first_line_is_daily =
+          static_cast<std::size_t>(count_fields(first)) == kDailyFields;
       return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
     }
     history_ticker_bytes = ticker;
@@ -191,12 +197,19 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
       readable_end(in_file)};
   // Made once: clearing it for every line shows.
   LineFields fields;
+  const std::int64_t first_data_line = line_index;
+  std::int64_t records = 0;
   while (read_piece(in_file, piece)) {
     trim_line_end(piece);
-    convert_data_line(piece, line_index, file, fields, out_file, diagnostics);
+    if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
+      told.first_line_names_rga = true;
+    records += convert_data_line(piece, line_index, file, fields, out_file,
+                                 diagnostics);
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
   }
+  told.data_lines = line_index - first_data_line;
+  told.records = records;
   if (in_file.failed) return FileOutcome::ReadFailed;
   return flush(out_file) ? FileOutcome::Continue : FileOutcome::WriteFailed;
 }

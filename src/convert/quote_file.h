@@ -1,6 +1,8 @@
 #ifndef COTCONV_CONVERT_QUOTE_FILE_H
 #define COTCONV_CONVERT_QUOTE_FILE_H
 
+#include <cstdint>
+
 #include "convert/line_reader.h"
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
@@ -20,13 +22,24 @@ enum class FileOutcome {
   WriteFailed,  // the output could not be written
 };
 
+// What a conversion found, for telling a file that gave nothing, and its
+// likely layout, apart.
+struct FileSummary {
+  std::int64_t data_lines = 0;  // the lines after a history file's RGA= line
+  std::int64_t records = 0;     // the records written
+  bool first_line_names_rga = false;  // daily layout: line 0 holds "RGA="
+  bool first_line_is_daily = false;   // history layout without "RGA=": line
+                                      // 0 has the daily layout's 7 fields
+};
+
 // Converts the input of `in_file` into the PRN quote format in `out_file`:
 // the header, then a record for every accepted line, flushed before it
 // returns; each rejected line gets its message in `diagnostics`. `date` is
-// used in the daily layout only. Closes nothing.
+// used in the daily layout only. Stores what it found in `summary` when
+// given. Closes nothing.
 FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
                                OutputBuffer& diagnostics,
-                               const ConversionOptions& options,
-                               QuoteDate date);
+                               const ConversionOptions& options, QuoteDate date,
+                               FileSummary* summary = nullptr);
 
 #endif

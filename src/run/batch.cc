@@ -105,15 +105,28 @@ EntryResult check_output_name(FileHandle input, const std::string& output_name,
   return EntryResult::Converted;
 }
 
+constexpr std::string_view kHistoryHint =
+    "  Ce fichier semble etre un historique : relancez avec l'option -i.\n";
+
+// True when the first line of the opened input holds "RGA=", as a history
+// file's does; reads that line only.
+bool first_line_names_rga(FileHandle& input, Workspace& work) {
+  Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
+  start_reading(work.reader, as_byte_source(text));
+  std::string_view first;
+  return read_piece(work.reader, first) &&
+         first.find("RGA=") != std::string_view::npos;
+}
+
 // Converts the opened input into the created output, closing neither.
 FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
                                  const RunOptions& options, QuoteDate date,
-                                 Workspace& work) {
+                                 Workspace& work, FileSummary& summary) {
   Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   start_output(work.output, ByteSink{&output, write_to_file});
   return convert_quote_file(work.reader, work.output, work.diagnostics, options,
-                            date);
+                            date, &summary);
 }
 
 // Ends the entry on a failed file: the message and its cause, then the
@@ -129,7 +142,8 @@ EntryResult fail_output(FileHandle output, FileErrorText message,
 
 // Writes the output of an opened input under a temporary name, and gives it
 // the output's name only once it is complete.
-EntryResult write_output(FileHandle input, const std::string& input_path,
+EntryResult write_output(FileHandle input, std::string_view entry,
+                         const std::string& input_path,
                          const std::string& output_name,
                          const RunOptions& options, QuoteDate date,
                          Workspace& work) {
@@ -141,8 +155,9 @@ EntryResult write_output(FileHandle input, const std::string& input_path,
     print_file_error(creation_error(), output_name, last_system_error());
     return EntryResult::EndsRun;
   }
+  FileSummary summary;
   const FileOutcome outcome =
-      convert_opened_files(input, output, options, date, work);
+      convert_opened_files(input, output, options, date, work, summary);
   const int error = last_system_error();  // before any other call
   flush(work.diagnostics);
   switch (outcome) {
@@ -153,9 +168,26 @@ EntryResult write_output(FileHandle input, const std::string& input_path,
     case FileOutcome::StopRun:  // its messages are out; the run ends
       close_file(output);
       discard_temporary(work.temporary);
+      if (summary.first_line_is_daily || date_from_file_name(entry, date))
+        print_err(
+            {"  Ce fichier semble etre un fichier du jour : relancez "
+             "sans l'option -i.\n"});
       return EntryResult::EndsRun;
     case FileOutcome::Continue:
       break;
+  }
+  // Lines were there, and none could be converted: a header alone would
+  // pass for the day's quotes.
+  if (summary.data_lines > 0 && summary.records == 0) {
+    close_file(output);
+    discard_temporary(work.temporary);
+    print_out(
+        {"Fichier '", input_path, "' non converti : aucune ligne valide.\n"});
+    if (!options.history_layout && summary.first_line_names_rga)
+      print_out(
+          {"  Ce fichier semble etre un historique : relancez avec "
+           "l'option -i.\n"});
+    return EntryResult::Skipped;
   }
   // The identity survives the rename; a later entry must not replace it.
   FileIdentity identity;
@@ -198,10 +230,17 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
     case InputOpening::Opened:
       break;
   }
-  const QuoteDate date =
-      options.history_layout ? QuoteDate{} : date_from_file_name(entry);
+  QuoteDate date;
+  if (!options.history_layout && !date_from_file_name(entry, date)) {
+    print_out({"Fichier '", input_path,
+               "' ignore : son nom ne commence pas par une date AAAAMMJJ.\n"});
+    // A history file is named after its index, not a day.
+    if (first_line_names_rga(input, work)) print_out({kHistoryHint});
+    close_file(input);
+    return EntryResult::Skipped;
+  }
   const EntryResult result = write_output(
-      input, input_path, output_name_for(entry), options, date, work);
+      input, entry, input_path, output_name_for(entry), options, date, work);
   close_file(input);  // nothing was lost if closing a read-only file fails
   return result;
 }

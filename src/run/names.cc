@@ -1,6 +1,5 @@
 #include "run/names.h"
 
-#include "convert/leading_number.h"
 #include "platform/platform.h"
 
 std::string_view directory_part(std::string_view mask) {
@@ -15,8 +14,6 @@ std::string output_name_for(std::string_view entry_name) {
   return name;
 }
 
-QuoteDate date_from_file_name(std::string_view entry_name) {
-  return QuoteDate{leading_number(text_piece(entry_name, 0, 4)),
-                   leading_number(text_piece(entry_name, 4, 2)),
-                   leading_number(text_piece(entry_name, 6, 2))};
+bool date_from_file_name(std::string_view entry_name, QuoteDate& date) {
+  return date_from_digits(entry_name.substr(0, 8), date);
 }

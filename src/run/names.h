@@ -14,8 +14,9 @@ std::string_view directory_part(std::string_view mask);
 // without '.' is taken unchanged.
 std::string output_name_for(std::string_view entry_name);
 
-// The date of a daily file from the first eight characters of its name
-// (YYYYMMDD); a piece without digits is 0.
-QuoteDate date_from_file_name(std::string_view entry_name);
+// The date of a daily file from the first eight characters of its name,
+// stored in `date`: false when they are not the digits of a calendar date
+// YYYYMMDD from 19000101 to 20991231.
+bool date_from_file_name(std::string_view entry_name, QuoteDate& date);
 
 #endif

@@ -12,7 +12,6 @@
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
-#include "convert/leading_number.h"
 #include "convert/price_check.h"
 #include "convert/quote_date.h"
 #include "platform/platform.h"
@@ -49,23 +48,6 @@ std::int32_t as_int32(std::uint64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-std::int32_t reference_leading_number(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::string_view(" \t\n\v\f\r").find(text[i]) !=
-                                std::string_view::npos)
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    negative = text[i++] == '-';
-  std::uint64_t value = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i)
-    value = (value * 10 + static_cast<std::uint64_t>(text[i] - '0')) %
-            (std::uint64_t{1} << 32);
-  if (negative)
-    value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
-  return as_int32(value);
-}
-
 bool reference_isin_shaped(std::string_view code) {
   if (code.size() != 12) return false;
   for (std::size_t i = 0; i < code.size(); ++i) {
@@ -74,7 +56,6 @@ bool reference_isin_shaped(std::string_view code) {
   }
   return true;
 }
-
 
 // A price by its definition: accepted by the fixed-point reading with 2 or
 // with 3 fraction digits, and holding a digit.
@@ -208,15 +189,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const auto ticker = ticker_from_code(text, digits);
   if (ticker.has_value() != reference_ticker(text).has_value() ||
       (ticker && *ticker != *reference_ticker(text)))
-    std::abort();
-
-  if (leading_number(text) != reference_leading_number(text)) std::abort();
-  const QuoteDate date = date_from_file_name(text);
-  if (date.year != reference_leading_number(text.substr(0, 4)) ||
-      date.month != reference_leading_number(
-                        text.substr(std::min<std::size_t>(4, size), 2)) ||
-      date.day != reference_leading_number(
-                      text.substr(std::min<std::size_t>(6, size), 2)))
     std::abort();
 
   QuoteDate history_date;
