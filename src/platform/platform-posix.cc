@@ -63,7 +63,8 @@ std::string temporary_name_for(unsigned attempt) {
 
 }  // namespace
 
-bool create_temporary_output(std::string& temporary_name, FileHandle& file) {
+bool create_temporary_output(std::string_view directory,
+                             std::string& temporary_name, FileHandle& file) {
   // An interrupt between the creation and the registration would leave the
   // file behind, and one before the creation must not remove a file of that
   // name that is another's: both happen with the interrupts held back.
@@ -74,7 +75,7 @@ bool create_temporary_output(std::string& temporary_name, FileHandle& file) {
   // A name left by a process that was killed, whose id is now ours, is
   // passed over.
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_name = temporary_name_for(attempt);
+    temporary_name = std::string(directory) + temporary_name_for(attempt);
     // 0666 less the umask: the permissions of any new file.
     fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 0666);

@@ -58,7 +58,8 @@ std::string temporary_name_for(unsigned attempt) {
 
 }  // namespace
 
-bool create_temporary_output(std::string& temporary_name, FileHandle& file) {
+bool create_temporary_output(std::string_view directory,
+                             std::string& temporary_name, FileHandle& file) {
   // Under the lock, an interrupt either comes before the file exists or
   // finds its name registered.
   AcquireSRWLockExclusive(&output_lock);
@@ -67,7 +68,7 @@ bool create_temporary_output(std::string& temporary_name, FileHandle& file) {
   // passed over.
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
        ++attempt) {
-    temporary_name = temporary_name_for(attempt);
+    temporary_name = std::string(directory) + temporary_name_for(attempt);
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
     handle = CreateFileA(temporary_name.c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,

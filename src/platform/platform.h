@@ -25,13 +25,15 @@ enum class InputOpening {
 // translation itself so that every platform reads alike.
 InputOpening open_input_file(const std::string& path, FileHandle& file);
 
-// Creates a new, empty file for writing in the current directory, under a
+// Creates a new, empty file for writing in `directory` (a directory part
+// with its final separator, or empty for the current directory), under a
 // name of the program's own that no other process uses (see
-// is_temporary_name), and stores that name in `temporary_name`. From then
+// is_temporary_name), and stores its path in `temporary_name`. From then
 // until keep_output_on_interrupt an interrupt removes it: the two happen as
 // one step, so that no moment leaves it behind. `temporary_name` must stay
 // unchanged until then. False on failure; last_system_error() says why.
-bool create_temporary_output(std::string& temporary_name, FileHandle& file);
+bool create_temporary_output(std::string_view directory,
+                             std::string& temporary_name, FileHandle& file);
 
 // True for the names create_temporary_output gives, which an enumeration
 // may show while a run (this one or another) is writing.

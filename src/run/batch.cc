@@ -120,8 +120,9 @@ bool first_line_names_rga(FileHandle& input, Workspace& work) {
 
 // Converts the opened input into the created output, closing neither.
 FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
-                                 const RunOptions& options, QuoteDate date,
-                                 Workspace& work, FileSummary& summary) {
+                                 const ConversionOptions& options,
+                                 QuoteDate date, Workspace& work,
+                                 FileSummary& summary) {
   Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   start_output(work.output, ByteSink{&output, write_to_file});
@@ -144,14 +145,15 @@ EntryResult fail_output(FileHandle output, FileErrorText message,
 // the output's name only once it is complete.
 EntryResult write_output(FileHandle input, std::string_view entry,
                          const std::string& input_path,
+                         std::string_view output_directory,
                          const std::string& output_name,
-                         const RunOptions& options, QuoteDate date,
+                         const ConversionOptions& options, QuoteDate date,
                          Workspace& work) {
   const EntryResult checked =
       check_output_name(input, output_name, input_path, work);
   if (checked != EntryResult::Converted) return checked;
   FileHandle output;
-  if (!create_temporary_output(work.temporary, output)) {
+  if (!create_temporary_output(output_directory, work.temporary, output)) {
     print_file_error(creation_error(), output_name, last_system_error());
     return EntryResult::EndsRun;
   }
@@ -210,7 +212,11 @@ EntryResult write_output(FileHandle input, std::string_view entry,
   return EntryResult::Converted;
 }
 
-EntryResult convert_entry(const RunOptions& options, std::string_view directory,
+// Converts one entry of a mask whose directory part is `directory`; its
+// output goes to `output_directory`, with the same ending.
+EntryResult convert_entry(const ConversionOptions& options,
+                          std::string_view directory,
+                          std::string_view output_directory,
                           const std::string& entry, Workspace& work) {
   // The directory itself, its parent (which Windows enumerates) and the
   // files a run is writing are no quote files.
@@ -239,8 +245,10 @@ EntryResult convert_entry(const RunOptions& options, std::string_view directory,
     close_file(input);
     return EntryResult::Skipped;
   }
-  const EntryResult result = write_output(
-      input, entry, input_path, output_name_for(entry), options, date, work);
+  const EntryResult result =
+      write_output(input, entry, input_path, output_directory,
+                   std::string(output_directory) + output_name_for(entry),
+                   options, date, work);
   close_file(input);  // nothing was lost if closing a read-only file fails
   return result;
 }
@@ -279,45 +287,94 @@ void report_no_match(std::string_view mask, std::string_view directory,
                other_case, "'.\n"});
 }
 
-}  // namespace
-
-BatchEnd run_batch(const RunOptions& options) {
-  const std::string mask(options.file_mask);
-  std::string entry;
-  EnumerationStart start;
-  Enumeration* enumeration = first_entry(mask, entry, start);
-  const std::string_view directory = directory_part(options.file_mask);
-  if (enumeration == nullptr) {
-    report_no_match(options.file_mask, directory, start);
-    return BatchEnd::NoMatch;
-  }
+// What a run keeps from one mask to the next.
+struct Batch {
   Workspace work;
-  start_output(work.diagnostics, diagnostics_sink());
   std::int64_t converted = 0;
   bool skipped = false;
-  bool visited = false;
+  bool visited = false;  // an entry other than . and .. was met
+};
+
+enum class MaskEnd { Visited, NoMatch, EndsRun };
+
+// Converts every entry of `mask`; the outputs go to the current directory,
+// or beside their inputs when `outputs_beside_inputs`.
+MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
+                     bool outputs_beside_inputs, Batch& batch) {
+  std::string entry;
+  EnumerationStart start;
+  Enumeration* enumeration = first_entry(std::string(mask), entry, start);
+  const std::string_view directory = directory_part(mask);
+  if (enumeration == nullptr) {
+    report_no_match(mask, directory, start);
+    return MaskEnd::NoMatch;
+  }
+  const bool visited_before = batch.visited;
+  batch.visited = false;
+  const std::string_view output_directory =
+      outputs_beside_inputs ? directory : std::string_view();
   do {
-    const EntryResult result = convert_entry(options, directory, entry, work);
-    visited = visited || result != EntryResult::Passed;
+    const EntryResult result =
+        convert_entry(options, directory, output_directory, entry, batch.work);
+    batch.visited = batch.visited || result != EntryResult::Passed;
     switch (result) {
       case EntryResult::EndsRun:
         close_enumeration(enumeration);
-        return BatchEnd::Failed;
+        return MaskEnd::EndsRun;
       case EntryResult::Converted:
-        ++converted;
+        ++batch.converted;
         break;
       case EntryResult::Skipped:
-        skipped = true;
+        batch.skipped = true;
         break;
       case EntryResult::Passed:
         break;
     }
   } while (next_entry(enumeration, entry));
   close_enumeration(enumeration);
+  const bool visited = batch.visited;
+  batch.visited = visited_before || visited;
   if (!visited) {  // only the directory itself and its parent matched
-    report_no_match(options.file_mask, directory, EnumerationStart::NoMatch);
-    return BatchEnd::NoMatch;
+    report_no_match(mask, directory, EnumerationStart::NoMatch);
+    return MaskEnd::NoMatch;
   }
-  print_out({"\n", std::to_string(converted), " fichiers traites."});
-  return skipped ? BatchEnd::SomeSkipped : BatchEnd::AllConverted;
+  return MaskEnd::Visited;
+}
+
+BatchEnd end_batch(const Batch& batch) {
+  print_out({"\n", std::to_string(batch.converted), " fichiers traites."});
+  return batch.skipped ? BatchEnd::SomeSkipped : BatchEnd::AllConverted;
+}
+
+}  // namespace
+
+BatchEnd run_batch(const RunOptions& options) {
+  Batch batch;
+  start_output(batch.work.diagnostics, diagnostics_sink());
+  switch (convert_mask(options.file_mask, options, false, batch)) {
+    case MaskEnd::NoMatch:
+      return BatchEnd::NoMatch;
+    case MaskEnd::EndsRun:
+      return BatchEnd::Failed;
+    case MaskEnd::Visited:
+      break;
+  }
+  return end_batch(batch);
+}
+
+BatchEnd run_dropped_files(int count, const char* const* files) {
+  Batch batch;
+  start_output(batch.work.diagnostics, diagnostics_sink());
+  for (int i = 0; i < count; ++i) {
+    switch (convert_mask(files[i], ConversionOptions{}, true, batch)) {
+      case MaskEnd::NoMatch:  // gone since it was dropped
+        batch.skipped = true;
+        break;
+      case MaskEnd::EndsRun:
+        return BatchEnd::Failed;
+      case MaskEnd::Visited:
+        break;
+    }
+  }
+  return end_batch(batch);
 }

@@ -18,4 +18,10 @@ enum class BatchEnd {
 // and the rejected lines on standard error.
 BatchEnd run_batch(const RunOptions& options);
 
+// Converts the `count` files dropped on the program, each as if it were a
+// mask of its own, with the default options, writing each output in the
+// folder of its input (the current folder of a program started by a drop
+// is none the user chose). The messages and the count are those of one run.
+BatchEnd run_dropped_files(int count, const char* const* files);
+
 #endif

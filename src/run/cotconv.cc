@@ -71,9 +71,15 @@ int run_cotconv(int argc, const char* const* argv) {
   const Launch launch =
       launch_kind(alone_on_own_console(), argc, argv, is_existing_file);
   print_out({banner_text()});
-  const CommandLine command =
-      parse_command_line(argc, argv, names_existing_entry);
-  const int status = run_command(command, argc, argv);
+  int status = kExitSuccess;
+  if (launch == Launch::Drop) {
+    const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
+    status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
+  } else {
+    const CommandLine command =
+        parse_command_line(argc, argv, names_existing_entry);
+    status = run_command(command, argc, argv);
+  }
   // The window that Windows opened closes with the process: what it shows
   // must stay until the user has read it.
   if (launch != Launch::Command) pause_before_closing();
