@@ -859,6 +859,36 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        1,
        Only::Posix,
        {.environment = {"COTCONV_FAULT_CALLS=close", "COTCONV_FAULT_AT=1"}}},
+      // The temporary file cannot be created: nothing is written.
+      {"the output cannot be created",
+       {"*.txt"},
+       {{"20100614.txt", kDay2},
+        {"20100614.prn", "older output"},
+        {"20100615.txt", kDay2}},
+       {},
+       progress("20100614.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100614.prn'.\n" +
+           "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
+           "seule).\n",
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"COTCONV_FAULT_CALLS=open", "COTCONV_FAULT_AT=2",
+                        "COTCONV_FAULT_ERRNO=EACCES"}}},
+      {"a read error in the middle",
+       {"*.txt"},
+       {{"20100614.txt", kDay2},
+        {"20100614.prn", "older output"},
+        {"20100615.txt", kDay2}},
+       {},
+       progress("20100614.txt") +
+           "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur systeme "
+           "5.\n",
+       "",
+       1,
+       Only::Posix,
+       {.environment = {"COTCONV_FAULT_CALLS=read", "COTCONV_FAULT_AT=2"}}},
       // The rename that puts the output in place can fail too.
       {"the output cannot be put in place",
        {"*.txt"},
