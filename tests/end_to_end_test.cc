@@ -77,6 +77,9 @@ struct Case {
   Setting setting = {};
 };
 
+// The banner and the help are written out here in full, apart from the
+// program's copy: they are texts that users and their scripts read, and a
+// change to either must show as a failing case, not follow silently.
 const std::string kBanner =
     "*********************************************************************\n"
     "* Utilitaire de conversion de fichiers de cours .txt au format .PRN *\n"
@@ -487,135 +490,126 @@ TEST(EndToEnd, CommandLineEnds) {
   const Files one_file = {{"20100611.txt", kDay2}};
   const Case cases[] = {
       // Guards against a missing help text or a zero status for a usage error.
-      {"no argument", {}, {}, {}, kHelp, "", 2},
-      {"help request", {"-?"}, {}, {}, kHelp, "", 0},
-      {"lone ? is a help request", {"?"}, {}, {}, kHelp, "", 0},
+      {.name = "no argument", .out = kHelp, .status = 2},
+      {.name = "help request", .args = {"-?"}, .out = kHelp, .status = 0},
+      {.name = "lone ? is a help request",
+       .args = {"?"},
+       .out = kHelp,
+       .status = 0},
       // The first argument is checked for help before any option.
-      {"help before a bad option", {"-?", "-z"}, {}, {}, kHelp, "", 0},
-      {"option ? ends the run, no file touched",
-       {"*.txt", "-x", "/?"},
-       one_file,
-       {},
-       kHelp,
-       "",
-       0},
+      {.name = "help before a bad option",
+       .args = {"-?", "-z"},
+       .out = kHelp,
+       .status = 0},
+      {.name = "option ? ends the run, no file touched",
+       .args = {"*.txt", "-x", "/?"},
+       .files = one_file,
+       .out = kHelp,
+       .status = 0},
       // A bad option must stop the run before any file is touched.
-      {"unknown option",
-       {"*.txt", "-z"},
-       one_file,
-       {},
-       "Option '-z' inconnue!\n" + kHelp,
-       "",
-       2},
-      {"one-character option",
-       {"*.txt", "i"},
-       one_file,
-       {},
-       "Option 'i' inconnue!\n" + kHelp,
-       "",
-       2},
+      {.name = "unknown option",
+       .args = {"*.txt", "-z"},
+       .files = one_file,
+       .out = "Option '-z' inconnue!\n" + kHelp,
+       .status = 2},
+      {.name = "one-character option",
+       .args = {"*.txt", "i"},
+       .files = one_file,
+       .out = "Option 'i' inconnue!\n" + kHelp,
+       .status = 2},
       // A shell-expanded mask: the second file name is read as an option.
-      {"expanded mask gets the quoting hint",
-       {"20100611.txt", "20100614.txt"},
-       {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
-       {},
-       "Option '20100614.txt' inconnue!\n" + kHelp,
-       kShellHint,
-       2},
+      {.name = "expanded mask gets the quoting hint",
+       .args = {"20100611.txt", "20100614.txt"},
+       .files = {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
+       .out = "Option '20100614.txt' inconnue!\n" + kHelp,
+       .err = kShellHint,
+       .status = 2},
       // The usual ways of asking for help.
-      {"--help", {"--help"}, {}, {}, kHelp, "", 0},
-      {"-h", {"-h"}, one_file, {}, kHelp, "", 0},
+      {.name = "--help", .args = {"--help"}, .out = kHelp, .status = 0},
+      {.name = "-h",
+       .args = {"-h"},
+       .files = one_file,
+       .out = kHelp,
+       .status = 0},
       // Options typed before the mask: the mask is read as an option.
-      {"options before the mask",
-       {"-i", "*.txt"},
-       one_file,
-       {},
-       "Option '*.txt' inconnue!\n" + kHelp,
-       kMaskFirstHint,
-       2},
-      {"an option alone is a mask that matches nothing",
-       {"-i"},
-       one_file,
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Aucun nom ne correspond a '-i' dans le dossier '.'.\n" +
-           kMaskFirstHint,
-       1},
+      {.name = "options before the mask",
+       .args = {"-i", "*.txt"},
+       .files = one_file,
+       .out = "Option '*.txt' inconnue!\n" + kHelp,
+       .err = kMaskFirstHint,
+       .status = 2},
+      {.name = "an option alone is a mask that matches nothing",
+       .args = {"-i"},
+       .files = one_file,
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err = "  Aucun nom ne correspond a '-i' dans le dossier '.'.\n" +
+              kMaskFirstHint,
+       .status = 1},
       // An unquoted *.txt -i: the names read as options would turn on x and
       // p, and only the first file would be converted.
-      {"expanded names are never options",
-       {"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
-       {{"cac40.txt", kHistory},
-        {"ix35.txt", kHistory},
-        {"sp500.txt", kHistory}},
-       {},
-       "Option 'ix35.txt' inconnue!\n" + kHelp,
-       kShellHint,
-       2},
-      {"an expanded name given as a path",
-       {"{work}/cac40.txt", "{work}/ix35.txt", "-i"},
-       {{"cac40.txt", kHistory}, {"ix35.txt", kHistory}},
-       {},
-       "Option '{work}/ix35.txt' inconnue!\n" + kHelp,
-       kShellHint,
-       2,
-       Only::Posix},
+      {.name = "expanded names are never options",
+       .args = {"cac40.txt", "ix35.txt", "sp500.txt", "-i"},
+       .files = {{"cac40.txt", kHistory},
+                 {"ix35.txt", kHistory},
+                 {"sp500.txt", kHistory}},
+       .out = "Option 'ix35.txt' inconnue!\n" + kHelp,
+       .err = kShellHint,
+       .status = 2},
+      {.name = "an expanded name given as a path",
+       .args = {"{work}/cac40.txt", "{work}/ix35.txt", "-i"},
+       .files = {{"cac40.txt", kHistory}, {"ix35.txt", kHistory}},
+       .out = "Option '{work}/ix35.txt' inconnue!\n" + kHelp,
+       .err = kShellHint,
+       .status = 2,
+       .only = Only::Posix},
       // -x or /p may name an entry by chance: two characters stay an option.
-      {"a two-character option that is also a file name",
-       {"*.txt", "-x"},
-       {{"20100614.txt", kDay2}, {"-x", "not a mask"}},
-       {{"20100614.prn", kHeader + "X1,D,100614,0,1,2,3,4,5,0\r\n"}},
-       progress("20100614.txt") + count(1),
-       "",
-       0},
-      {"both hints",
-       {"-i", "cac40.txt"},
-       {{"cac40.txt", kHistory}},
-       {},
-       "Option 'cac40.txt' inconnue!\n" + kHelp,
-       kShellHint + mask_first("cac40.txt", " -i"),
-       2},
+      {.name = "a two-character option that is also a file name",
+       .args = {"*.txt", "-x"},
+       .files = {{"20100614.txt", kDay2}, {"-x", "not a mask"}},
+       .changed = {{"20100614.prn", kHeader + "X1,D,100614,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100614.txt") + count(1),
+       .status = 0},
+      {.name = "both hints",
+       .args = {"-i", "cac40.txt"},
+       .files = {{"cac40.txt", kHistory}},
+       .out = "Option 'cac40.txt' inconnue!\n" + kHelp,
+       .err = kShellHint + mask_first("cac40.txt", " -i"),
+       .status = 2},
       // No match says where it looked, and what may have been meant.
-      {"no entry",
-       {"*.txt"},
-       {},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Aucun nom ne correspond a '*.txt' dans le dossier '.'.\n",
-       1},
-      {"missing directory",
-       {"nowhere/*.txt"},
-       {},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Le dossier 'nowhere' est introuvable ou illisible.\n",
-       1},
-      {"no entry in a folder",
-       {"cours/2010*.txt"},
-       {{"cours/20090611.txt", kDay2}},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Aucun nom ne correspond a '2010*.txt' dans le dossier 'cours'.\n",
-       1},
-      {"a ~ between apostrophes",
-       {"~/cotconv-nowhere/*.txt"},
-       {},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Le dossier '~/cotconv-nowhere' est introuvable ou illisible.\n"
-       "  Le ~ n'est pas developpe entre apostrophes : ecrivez "
-       "~/'cotconv-nowhere/*.txt'.\n",
-       1,
-       Only::Posix},
-      {"a pattern in the wrong case",
-       {"*.TXT"},
-       {{"20100614.txt", kDay2}, {"20100611.txt", kDay2}},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Aucun nom ne correspond a '*.TXT' dans le dossier '.'.\n"
-       "  Les majuscules comptent : '*.TXT' correspond a '20100611.txt'.\n",
-       1,
-       Only::Posix},
+      {.name = "no entry",
+       .args = {"*.txt"},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err = "  Aucun nom ne correspond a '*.txt' dans le dossier '.'.\n",
+       .status = 1},
+      {.name = "missing directory",
+       .args = {"nowhere/*.txt"},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err = "  Le dossier 'nowhere' est introuvable ou illisible.\n",
+       .status = 1},
+      {.name = "no entry in a folder",
+       .args = {"cours/2010*.txt"},
+       .files = {{"cours/20090611.txt", kDay2}},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err =
+           "  Aucun nom ne correspond a '2010*.txt' dans le dossier 'cours'.\n",
+       .status = 1},
+      {.name = "a ~ between apostrophes",
+       .args = {"~/cotconv-nowhere/*.txt"},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err = "  Le dossier '~/cotconv-nowhere' est introuvable ou illisible.\n"
+              "  Le ~ n'est pas developpe entre apostrophes : ecrivez "
+              "~/'cotconv-nowhere/*.txt'.\n",
+       .status = 1,
+       .only = Only::Posix},
+      {.name = "a pattern in the wrong case",
+       .args = {"*.TXT"},
+       .files = {{"20100614.txt", kDay2}, {"20100611.txt", kDay2}},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err =
+           "  Aucun nom ne correspond a '*.TXT' dans le dossier '.'.\n"
+           "  Les majuscules comptent : '*.TXT' correspond a '20100611.txt'.\n",
+       .status = 1,
+       .only = Only::Posix},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -624,93 +618,87 @@ TEST(EndToEnd, Batches) {
   const Case cases[] = {
       // Inputs read from the mask's directory, outputs in the current one,
       // in name order, each with its own date and diagnostics.
-      {"daily batch from a directory",
-       {"cours/*.txt"},
-       {{"cours/20100611.txt", kDay1},
-        {"cours/20100614.txt", kDay2},
-        {"cours/notes.doc", "x"}},
-       {{"20100611.prn", kDay1Prn}, {"20100614.prn", kDay2Prn}},
-       progress("cours/20100611.txt") + progress("cours/20100614.txt") +
-           count(2),
-       kDay1Err,
-       0},
-      {"history with x and without the period",
-       {"hist/*.txt", "-i", "-X", "-p"},
-       {{"hist/cac.txt", kHistory}},
-       {{"cac.prn",
-         "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
-         "<O/I>\r\nXFR0000000009,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("hist/cac.txt") + count(1),
-       "->Ligne 2 ignoree : la ligne n'est pas au bon format.\n" + kHint,
-       0},
+      {.name = "daily batch from a directory",
+       .args = {"cours/*.txt"},
+       .files = {{"cours/20100611.txt", kDay1},
+                 {"cours/20100614.txt", kDay2},
+                 {"cours/notes.doc", "x"}},
+       .changed = {{"20100611.prn", kDay1Prn}, {"20100614.prn", kDay2Prn}},
+       .out = progress("cours/20100611.txt") + progress("cours/20100614.txt") +
+              count(2),
+       .err = kDay1Err,
+       .status = 0},
+      {.name = "history with x and without the period",
+       .args = {"hist/*.txt", "-i", "-X", "-p"},
+       .files = {{"hist/cac.txt", kHistory}},
+       .changed =
+           {{"cac.prn",
+             "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+             "<O/I>\r\nXFR0000000009,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("hist/cac.txt") + count(1),
+       .err = "->Ligne 2 ignoree : la ligne n'est pas au bon format.\n" + kHint,
+       .status = 0},
       // The missing RGA= line ends the whole run: no later file, no count,
       // and no header-only output in place of the older one.
-      {"history without RGA= stops the run",
-       {"*.txt", "-i"},
-       {{"a.txt", "11/06/2010;1;2;3;4;5\n"},
-        {"a.prn", "older output"},
-        {"b.txt", kHistory}},
-       {},
-       progress("a.txt"),
-       "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
-           kHint,
-       1},
-      {"an existing output is replaced",
-       {"20100614.txt"},
-       {{"20100614.txt", kDay2}, {"20100614.prn", "old and longer contents"}},
-       {{"20100614.prn", kDay2Prn}},
-       progress("20100614.txt") + count(1),
-       "",
-       0},
+      {.name = "history without RGA= stops the run",
+       .args = {"*.txt", "-i"},
+       .files = {{"a.txt", "11/06/2010;1;2;3;4;5\n"},
+                 {"a.prn", "older output"},
+                 {"b.txt", kHistory}},
+       .out = progress("a.txt"),
+       .err = "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme "
+              "'RGA=').\n" +
+              kHint,
+       .status = 1},
+      {.name = "an existing output is replaced",
+       .args = {"20100614.txt"},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "old and longer contents"}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.txt") + count(1),
+       .status = 0},
       // A directory is skipped, whatever its name, with no output; the run
       // goes on and its status tells of the skip.
-      {"directory entry",
-       {"in/*.txt"},
-       {{"in/20100611.txt", kDay2},
-        {"in/20100612.txt", "@dir"},
-        {"in/20100614.txt", kDay2},
-        {"20100612.prn", "older output"}},
-       {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"},
-        {"20100614.prn", kDay2Prn}},
-       progress("in/20100611.txt") + progress("in/20100612.txt") +
-           "Fichier 'in/20100612.txt' ignore : c'est un dossier.\n" +
-           progress("in/20100614.txt") + count(2),
-       "",
-       1},
+      {.name = "directory entry",
+       .args = {"in/*.txt"},
+       .files = {{"in/20100611.txt", kDay2},
+                 {"in/20100612.txt", "@dir"},
+                 {"in/20100614.txt", kDay2},
+                 {"20100612.prn", "older output"}},
+       .changed = {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"},
+                   {"20100614.prn", kDay2Prn}},
+       .out = progress("in/20100611.txt") + progress("in/20100612.txt") +
+              "Fichier 'in/20100612.txt' ignore : c'est un dossier.\n" +
+              progress("in/20100614.txt") + count(2),
+       .status = 1},
       // . and .. are the folder itself and its parent: passed over unseen.
-      {"dot entries",
-       {"in/.*", "-i"},
-       {{"in/.hidden", kCleanHistory}},
-       {{".prn", kHistoryPrn}},
-       progress("in/.hidden") + count(1),
-       "",
-       0},
-      {"only dot entries match",
-       {"in/.*"},
-       {{"in/visible.txt", kDay2}},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Aucun nom ne correspond a '.*' dans le dossier 'in'.\n",
-       1},
-      {"output name taken by a directory",
-       {"*.txt"},
-       {{"20100611.txt", kDay2}, {"20100611.prn", "@dir"}},
-       {},
-       progress("20100611.txt") +
-           "Erreur cr\xE9"
-           "ation fichier '20100611.prn'.\n" +
-           "  Cause : un dossier porte ce nom : renommez-le ou changez de "
-           "dossier.\n",
-       "",
-       1},
-      {"a directory whose name has no dot",
-       {"s*"},
-       {{"sub", "@dir"}},
-       {},
-       progress("sub") + "Fichier 'sub' ignore : c'est un dossier.\n" +
-           count(0),
-       "",
-       1},
+      {.name = "dot entries",
+       .args = {"in/.*", "-i"},
+       .files = {{"in/.hidden", kCleanHistory}},
+       .changed = {{".prn", kHistoryPrn}},
+       .out = progress("in/.hidden") + count(1),
+       .status = 0},
+      {.name = "only dot entries match",
+       .args = {"in/.*"},
+       .files = {{"in/visible.txt", kDay2}},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err = "  Aucun nom ne correspond a '.*' dans le dossier 'in'.\n",
+       .status = 1},
+      {.name = "output name taken by a directory",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay2}, {"20100611.prn", "@dir"}},
+       .out = progress("20100611.txt") +
+              "Erreur cr\xE9"
+              "ation fichier '20100611.prn'.\n" +
+              "  Cause : un dossier porte ce nom : renommez-le ou changez de "
+              "dossier.\n",
+       .status = 1},
+      {.name = "a directory whose name has no dot",
+       .args = {"s*"},
+       .files = {{"sub", "@dir"}},
+       .out = progress("sub") + "Fichier 'sub' ignore : c'est un dossier.\n" +
+              count(0),
+       .status = 1},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -732,225 +720,205 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
   const Case cases[] = {
       // The output would overwrite its own input: skipped, not counted, and
       // the status says that not every file was converted.
-      {"input without a dot in the current directory",
-       {"20100611"},
-       {{"20100611", kDay2}},
-       {},
-       progress("20100611") +
+      {.name = "input without a dot in the current directory",
+       .args = {"20100611"},
+       .files = {{"20100611", kDay2}},
+       .out =
+           progress("20100611") +
            "Fichier '20100611' ignore : le fichier de sortie serait le fichier "
            "d'entree.\n" +
            count(0),
-       "",
-       1},
-      {"a mask that matches earlier outputs",
-       {"2010*"},
-       {{"20100614.prn", "keep me"}, {"20100614.txt", kDay2}},
-       {{"20100614.prn", kDay2Prn}},
-       progress("20100614.prn") +
-           "Fichier '20100614.prn' ignore : le fichier de sortie serait le "
-           "fichier d'entree.\n" +
-           progress("20100614.txt") + count(1),
-       "",
-       1},
+       .status = 1},
+      {.name = "a mask that matches earlier outputs",
+       .args = {"2010*"},
+       .files = {{"20100614.prn", "keep me"}, {"20100614.txt", kDay2}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.prn") +
+              "Fichier '20100614.prn' ignore : le fichier de sortie serait le "
+              "fichier d'entree.\n" +
+              progress("20100614.txt") + count(1),
+       .status = 1},
       // Names differ, the file is the same: identity, not names, decides.
-      {"an output name that links to the input",
-       {"d/20100611"},
-       {{"d/20100611", kDay2}, {"20100611", "@link:d/20100611"}},
-       {},
-       progress("d/20100611") +
-           "Fichier 'd/20100611' ignore : le fichier de sortie serait le "
-           "fichier "
-           "d'entree.\n" +
-           count(0),
-       "",
-       1},
+      {.name = "an output name that links to the input",
+       .args = {"d/20100611"},
+       .files = {{"d/20100611", kDay2}, {"20100611", "@link:d/20100611"}},
+       .out = progress("d/20100611") +
+              "Fichier 'd/20100611' ignore : le fichier de sortie serait le "
+              "fichier "
+              "d'entree.\n" +
+              count(0),
+       .status = 1},
       // Everything from the first '.' goes: both years give CAC40.prn, and
       // the second must not replace the first.
-      {"two inputs that share an output name",
-       {"*.txt", "-i"},
-       {{"CAC40.2009.txt", kCleanHistory}, {"CAC40.2010.txt", kOtherHistory}},
-       {{"CAC40.prn", kHistoryPrn}},
-       progress("CAC40.2009.txt") + progress("CAC40.2010.txt") +
-           "Fichier 'CAC40.2010.txt' ignore : le fichier de sortie "
-           "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
-           count(1),
-       "",
-       1},
-      {"an output of an earlier run is still replaced",
-       {"*.txt", "-i"},
-       {{"CAC40.2009.txt", kCleanHistory}, {"CAC40.prn", "from yesterday"}},
-       {{"CAC40.prn", kHistoryPrn}},
-       progress("CAC40.2009.txt") + count(1),
-       "",
-       0},
+      {.name = "two inputs that share an output name",
+       .args = {"*.txt", "-i"},
+       .files = {{"CAC40.2009.txt", kCleanHistory},
+                 {"CAC40.2010.txt", kOtherHistory}},
+       .changed = {{"CAC40.prn", kHistoryPrn}},
+       .out = progress("CAC40.2009.txt") + progress("CAC40.2010.txt") +
+              "Fichier 'CAC40.2010.txt' ignore : le fichier de sortie "
+              "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
+              count(1),
+       .status = 1},
+      {.name = "an output of an earlier run is still replaced",
+       .args = {"*.txt", "-i"},
+       .files = {{"CAC40.2009.txt", kCleanHistory},
+                 {"CAC40.prn", "from yesterday"}},
+       .changed = {{"CAC40.prn", kHistoryPrn}},
+       .out = progress("CAC40.2009.txt") + count(1),
+       .status = 0},
       // The same on Windows whatever the names' case.
-      {"shared output name in another case",
-       {"*.txt", "-i"},
-       {{"cac40.2009.txt", kCleanHistory}, {"CAC40.2010.TXT", kOtherHistory}},
-       {{"cac40.prn", kHistoryPrn}},
-       progress("cac40.2009.txt") + progress("CAC40.2010.TXT") +
-           "Fichier 'CAC40.2010.TXT' ignore : le fichier de sortie "
-           "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
-           count(1),
-       "",
-       1,
-       Only::Windows},
+      {.name = "shared output name in another case",
+       .args = {"*.txt", "-i"},
+       .files = {{"cac40.2009.txt", kCleanHistory},
+                 {"CAC40.2010.TXT", kOtherHistory}},
+       .changed = {{"cac40.prn", kHistoryPrn}},
+       .out = progress("cac40.2009.txt") + progress("CAC40.2010.TXT") +
+              "Fichier 'CAC40.2010.TXT' ignore : le fichier de sortie "
+              "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
+              count(1),
+       .status = 1,
+       .only = Only::Windows},
       // A console that went away (| head) must not stop the batch: the
       // files are the product, the status tells of the lost messages.
-      {"standard output a closed pipe",
-       {"*.txt"},
-       many_files,
-       many_outputs,
-       "",
-       "",
-       1,
-       Only::Any,
-       {.stdout_pipe_closed = true}},
+      {.name = "standard output a closed pipe",
+       .args = {"*.txt"},
+       .files = many_files,
+       .changed = many_outputs,
+       .out = "",
+       .status = 1,
+       .setting = {.stdout_pipe_closed = true}},
       // A write that fails must be reported with its cause, the partial
       // output removed and the older one kept.
-      {"the disk fills up",
-       {"*.txt"},
-       {{"20100614.txt", kDay2},
-        {"20100614.prn", "older output"},
-        {"20100615.txt", kDay2}},
-       {},
-       progress("20100614.txt") +
-           "Erreur ecriture fichier '20100614.prn'.\n  Cause : disque "
-           "plein.\n",
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"COTCONV_FAULT_CALLS=write", "COTCONV_FAULT_AT=1",
-                        "COTCONV_FAULT_ERRNO=ENOSPC"}}},
+      {.name = "the disk fills up",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : disque "
+              "plein.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"COTCONV_FAULT_CALLS=write",
+                                   "COTCONV_FAULT_AT=1",
+                                   "COTCONV_FAULT_ERRNO=ENOSPC"}}},
       // The name is replaced, not written through.
-      {"an output name that is a symbolic link",
-       {"*.txt"},
-       {{"20100614.txt", kDay2}, {"20100614.prn", "@link:/dev/full"}},
-       {{"20100614.prn", kDay2Prn}},
-       progress("20100614.txt") + count(1),
-       "",
-       0,
-       Only::Posix},
+      {.name = "an output name that is a symbolic link",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2}, {"20100614.prn", "@link:/dev/full"}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.txt") + count(1),
+       .status = 0,
+       .only = Only::Posix},
       // Past the limit a signal would end the process with a truncated file
       // and no word.
-      {"file size limit reached in the middle",
-       {"*.txt"},
-       {{"20100614.txt", big},
-        {"20100614.prn", "older output"},
-        {"20100615.txt", kDay2}},
-       {},
-       progress("20100614.txt") +
-           "Erreur ecriture fichier '20100614.prn'.\n  Cause : fichier trop "
-           "grand.\n",
-       "",
-       1,
-       Only::Posix,
-       {.file_size_limit = 10000}},
-      {"a close that reports a late write error",
-       {"*.txt"},
-       {{"20100614.txt", kDay2},
-        {"20100614.prn", "older output"},
-        {"20100615.txt", kDay2}},
-       {},
-       progress("20100614.txt") +
-           "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
-           "systeme 5.\n",
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"COTCONV_FAULT_CALLS=close", "COTCONV_FAULT_AT=1"}}},
+      {.name = "file size limit reached in the middle",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", big},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : fichier trop "
+              "grand.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.file_size_limit = 10000}},
+      {.name = "a close that reports a late write error",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+              "systeme 5.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"COTCONV_FAULT_CALLS=close",
+                                   "COTCONV_FAULT_AT=1"}}},
       // The temporary file cannot be created: nothing is written.
-      {"the output cannot be created",
-       {"*.txt"},
-       {{"20100614.txt", kDay2},
-        {"20100614.prn", "older output"},
-        {"20100615.txt", kDay2}},
-       {},
-       progress("20100614.txt") +
+      {.name = "the output cannot be created",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out =
+           progress("20100614.txt") +
            "Erreur cr\xE9"
            "ation fichier '20100614.prn'.\n" +
            "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
            "seule).\n",
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"COTCONV_FAULT_CALLS=open", "COTCONV_FAULT_AT=2",
-                        "COTCONV_FAULT_ERRNO=EACCES"}}},
-      {"a read error in the middle",
-       {"*.txt"},
-       {{"20100614.txt", kDay2},
-        {"20100614.prn", "older output"},
-        {"20100615.txt", kDay2}},
-       {},
-       progress("20100614.txt") +
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"COTCONV_FAULT_CALLS=open",
+                                   "COTCONV_FAULT_AT=2",
+                                   "COTCONV_FAULT_ERRNO=EACCES"}}},
+      {.name = "a read error in the middle",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out =
+           progress("20100614.txt") +
            "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur systeme "
            "5.\n",
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"COTCONV_FAULT_CALLS=read", "COTCONV_FAULT_AT=2"}}},
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"COTCONV_FAULT_CALLS=read",
+                                   "COTCONV_FAULT_AT=2"}}},
       // The rename that puts the output in place can fail too.
-      {"the output cannot be put in place",
-       {"*.txt"},
-       {{"20100614.txt", kDay2},
-        {"20100614.prn", "older output"},
-        {"20100615.txt", kDay2}},
-       {},
-       progress("20100614.txt") +
+      {.name = "the output cannot be put in place",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out =
+           progress("20100614.txt") +
            "Erreur cr\xE9"
            "ation fichier '20100614.prn'.\n" +
            "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
            "seule).\n",
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"COTCONV_FAULT_CALLS=rename", "COTCONV_FAULT_AT=1",
-                        "COTCONV_FAULT_ERRNO=EACCES"}}},
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"COTCONV_FAULT_CALLS=rename",
+                                   "COTCONV_FAULT_AT=1",
+                                   "COTCONV_FAULT_ERRNO=EACCES"}}},
       // The failed output cannot be removed: its name must be told.
-      {"a partial output that cannot be removed",
-       {"*.txt"},
-       {{"20100614.txt", kDay2}, {"20100614.prn", "older output"}},
-       {{".cotconv-{pid}-0.tmp", ""}},
-       progress("20100614.txt") +
-           "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
-           "systeme 5.\n  Le fichier incomplet '.cotconv-{pid}-0.tmp' n'a "
-           "pas pu etre supprime : supprimez-le.\n",
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"COTCONV_FAULT_CALLS=write,unlink",
-                        "COTCONV_FAULT_AT=1,2"}}},
+      {.name = "a partial output that cannot be removed",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2}, {"20100614.prn", "older output"}},
+       .changed = {{".cotconv-{pid}-0.tmp", ""}},
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+              "systeme 5.\n  Le fichier incomplet '.cotconv-{pid}-0.tmp' n'a "
+              "pas pu etre supprime : supprimez-le.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"COTCONV_FAULT_CALLS=write,unlink",
+                                   "COTCONV_FAULT_AT=1,2"}}},
       // Messages that cannot be written are a failure too.
-      {"standard error on a full device, lines rejected",
-       {"*.txt"},
-       {{"20100611.txt", kDay1}},
-       {{"20100611.prn", kDay1Prn}},
-       progress("20100611.txt") + count(1),
-       "",
-       1,
-       Only::Any,
-       {.stderr_to = "/dev/full"}},
-      {"standard output on a full device for the help",
-       {"-?"},
-       {},
-       {},
-       "",
-       "",
-       1,
-       Only::Any,
-       {.stdout_to = "/dev/full"}},
+      {.name = "standard error on a full device, lines rejected",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay1}},
+       .changed = {{"20100611.prn", kDay1Prn}},
+       .out = progress("20100611.txt") + count(1),
+       .status = 1,
+       .setting = {.stderr_to = "/dev/full"}},
+      {.name = "standard output on a full device for the help",
+       .args = {"-?"},
+       .out = "",
+       .status = 1,
+       .setting = {.stdout_to = "/dev/full"}},
       // A read error must not pass for the end of the file.
-      {"input that cannot be read",
-       {"*.txt"},
-       {{"20100611.txt", "@link:/proc/self/mem"}},
-       {},
-       progress("20100611.txt") +
-           "Erreur lecture fichier '20100611.txt'.\n  Cause : " +
-           // Wine reports EIO as ERROR_NOT_READY.
-           (testing_windows() ? "erreur systeme 21" : "erreur systeme 5") +
-           ".\n",
-       "",
-       1},
+      {.name = "input that cannot be read",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", "@link:/proc/self/mem"}},
+       .out = progress("20100611.txt") +
+              "Erreur lecture fichier '20100611.txt'.\n  Cause : " +
+              // Wine reports EIO as ERROR_NOT_READY.
+              (testing_windows() ? "erreur systeme 21" : "erreur systeme 5") +
+              ".\n",
+       .status = 1},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -969,61 +937,56 @@ TEST(EndToEnd, HostileInputs) {
                     " ignoree : la ligne n'est pas au bon format.\n" + kHint;
   const Case cases[] = {
       // Listed, then gone when it is opened.
-      {"an entry that vanished",
-       {"*.txt"},
-       {{"gone.txt", "@link:nowhere.txt"}, {"gone.prn", "older output"}},
-       {},
-       progress("gone.txt") +
-           "Erreur ouverture fichier 'gone.txt'\n  Cause : fichier ou "
-           "dossier introuvable.\n",
-       "",
-       1,
-       Only::Posix},
-      {"a mask whose directory is a file",
-       {"20100614.txt/*.txt"},
-       {{"20100614.txt", kDay2}},
-       {},
-       "Il n'y a aucun fichier a traiter!!!\n",
-       "  Le dossier '20100614.txt' est introuvable ou illisible.\n",
-       1},
-      {"one line of 300 MB",
-       {"20100611.txt"},
-       {{"20100611.txt", std::string(huge_size, 'A')}},
-       {},
-       progress("20100611.txt") +
-           "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
-           count(0),
-       huge_messages,
-       1,
-       Only::Posix},
+      {.name = "an entry that vanished",
+       .args = {"*.txt"},
+       .files = {{"gone.txt", "@link:nowhere.txt"},
+                 {"gone.prn", "older output"}},
+       .out = progress("gone.txt") +
+              "Erreur ouverture fichier 'gone.txt'\n  Cause : fichier ou "
+              "dossier introuvable.\n",
+       .status = 1,
+       .only = Only::Posix},
+      {.name = "a mask whose directory is a file",
+       .args = {"20100614.txt/*.txt"},
+       .files = {{"20100614.txt", kDay2}},
+       .out = "Il n'y a aucun fichier a traiter!!!\n",
+       .err = "  Le dossier '20100614.txt' est introuvable ou illisible.\n",
+       .status = 1},
+      {.name = "one line of 300 MB",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt", std::string(huge_size, 'A')}},
+       .out = progress("20100611.txt") +
+              "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+              count(0),
+       .err = huge_messages,
+       .status = 1,
+       .only = Only::Posix},
       // Not nul.txt: that name is a device on Windows.
-      {"only NUL bytes",
-       {"20100611.txt"},
-       {{"20100611.txt", std::string(2000, '\0')}},
-       {},
-       progress("20100611.txt") +
-           "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
-           count(0),
-       nul_messages,
-       1},
+      {.name = "only NUL bytes",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt", std::string(2000, '\0')}},
+       .out = progress("20100611.txt") +
+              "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+              count(0),
+       .err = nul_messages,
+       .status = 1},
       // The first byte ends the text: a file of no line is the header.
-      {"only Ctrl-Z bytes",
-       {"20100611.txt"},
-       {{"20100611.txt", std::string(100, '\x1A')}},
-       {{"20100611.prn", kHeader}},
-       progress("20100611.txt") + count(1),
-       "",
-       0},
+      {.name = "only Ctrl-Z bytes",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt", std::string(100, '\x1A')}},
+       .changed = {{"20100611.prn", kHeader}},
+       .out = progress("20100611.txt") + count(1),
+       .status = 0},
       // A spreadsheet's UTF-8 file keeps its first ISIN.
-      {"a byte-order mark",
-       {"20100611.txt"},
-       {{"20100611.txt",
-         "\xEF\xBB\xBF"
-         "FR0000000001;A;1;2;3;4;5\r\n"}},
-       {{"20100611.prn", kHeader + "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("20100611.txt") + count(1),
-       "",
-       0},
+      {.name = "a byte-order mark",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt",
+                  "\xEF\xBB\xBF"
+                  "FR0000000001;A;1;2;3;4;5\r\n"}},
+       .changed = {{"20100611.prn",
+                    kHeader + "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100611.txt") + count(1),
+       .status = 0},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -1228,84 +1191,80 @@ TEST(EndToEnd, DocumentedPitfalls) {
   const std::string history_index =
       "Indice exemple;RGA=FR0000000009;\n11/06/2010;1;2;3;4;5\n";
   const Case cases[] = {
-      {"history dates must have a four-digit year",
-       {"h.txt", "-i"},
-       {{"h.txt", "RGA=X\n1/6/2010;1;2;3;4;5\n11/06/10;1;2;3;4;5\n"}},
-       {{"h.prn", kHeader + "X,D,100601,0,1,2,3,4,5,0\r\n"}},
-       progress("h.txt") + count(1),
-       "->Ligne 2 ignoree : date invalide\n",
-       0},
+      {.name = "history dates must have a four-digit year",
+       .args = {"h.txt", "-i"},
+       .files = {{"h.txt", "RGA=X\n1/6/2010;1;2;3;4;5\n11/06/10;1;2;3;4;5\n"}},
+       .changed = {{"h.prn", kHeader + "X,D,100601,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("h.txt") + count(1),
+       .err = "->Ligne 2 ignoree : date invalide\n",
+       .status = 0},
       // A name that gives no day would date every record wrongly: skipped
       // before anything is created, and the run goes on.
-      {"daily names must begin with AAAAMMJJ",
-       {"*.txt"},
-       {{"Copie de 20100611.txt", kDay2},
-        {"cours_20100614.txt", kDay2},
-        {"20101311.txt", kDay2},
-        {"20100229.txt", kDay2},
-        {"20100614.txt", kDay2}},
-       {{"20100614.prn", kDay2Prn}},
-       progress("20100229.txt") + "Fichier '20100229.txt' ignore : " + kNoDate +
-           progress("20100614.txt") + progress("20101311.txt") +
-           "Fichier '20101311.txt' ignore : " + kNoDate +
-           progress("Copie de 20100611.txt") +
-           "Fichier 'Copie de 20100611.txt' ignore : " + kNoDate +
-           progress("cours_20100614.txt") +
-           "Fichier 'cours_20100614.txt' ignore : " + kNoDate + count(1),
-       "",
-       1},
+      {.name = "daily names must begin with AAAAMMJJ",
+       .args = {"*.txt"},
+       .files = {{"Copie de 20100611.txt", kDay2},
+                 {"cours_20100614.txt", kDay2},
+                 {"20101311.txt", kDay2},
+                 {"20100229.txt", kDay2},
+                 {"20100614.txt", kDay2}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100229.txt") + "Fichier '20100229.txt' ignore : " +
+              kNoDate + progress("20100614.txt") + progress("20101311.txt") +
+              "Fichier '20101311.txt' ignore : " + kNoDate +
+              progress("Copie de 20100611.txt") +
+              "Fichier 'Copie de 20100611.txt' ignore : " + kNoDate +
+              progress("cours_20100614.txt") +
+              "Fichier 'cours_20100614.txt' ignore : " + kNoDate + count(1),
+       .status = 1},
       // The wrong layout gives no record: the older output stays, and the
       // message says which option was meant.
-      {"a history file without -i",
-       {"*.txt"},
-       {{"indice.txt", history_index}, {"indice.prn", "older output"}},
-       {},
-       progress("indice.txt") + "Fichier 'indice.txt' ignore : " + kNoDate +
-           kHistoryHint + count(0),
-       "",
-       1},
-      {"a history file with a dated name without -i",
-       {"20100611.txt"},
-       {{"20100611.txt", history_index}, {"20100611.prn", "older output"}},
-       {},
-       progress("20100611.txt") +
-           "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
-           kHistoryHint + count(0),
-       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
-           "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
-       1},
-      {"a daily file with -i",
-       {"20100614.txt", "-i"},
-       {{"20100614.txt", kDay2}, {"20100614.prn", kDay2Prn}},
-       {},
-       progress("20100614.txt"),
-       "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
-           kHint +
-           "  Ce fichier semble etre un fichier du jour : relancez sans "
-           "l'option -i.\n",
-       1},
-      {"a daily file whose lines are all rejected",
-       {"20100614.txt"},
-       {{"20100614.txt",
-         "Code;Nom;Ouverture;Haut;Bas;Cloture;Volume\n"
-         "x;A;1;2;3;4;5\n"},
-        {"20100614.prn", kDay2Prn}},
-       {},
-       progress("20100614.txt") +
-           "Fichier '20100614.txt' non converti : aucune ligne valide.\n" +
-           count(0),
-       "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
-       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
-       1},
+      {.name = "a history file without -i",
+       .args = {"*.txt"},
+       .files = {{"indice.txt", history_index}, {"indice.prn", "older output"}},
+       .out = progress("indice.txt") + "Fichier 'indice.txt' ignore : " +
+              kNoDate + kHistoryHint + count(0),
+       .status = 1},
+      {.name = "a history file with a dated name without -i",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt", history_index},
+                 {"20100611.prn", "older output"}},
+       .out = progress("20100611.txt") +
+              "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+              kHistoryHint + count(0),
+       .err = "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" +
+              kHint +
+              "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
+       .status = 1},
+      {.name = "a daily file with -i",
+       .args = {"20100614.txt", "-i"},
+       .files = {{"20100614.txt", kDay2}, {"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.txt"),
+       .err = "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme "
+              "'RGA=').\n" +
+              kHint +
+              "  Ce fichier semble etre un fichier du jour : relancez sans "
+              "l'option -i.\n",
+       .status = 1},
+      {.name = "a daily file whose lines are all rejected",
+       .args = {"20100614.txt"},
+       .files = {{"20100614.txt",
+                  "Code;Nom;Ouverture;Haut;Bas;Cloture;Volume\n"
+                  "x;A;1;2;3;4;5\n"},
+                 {"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.txt") +
+              "Fichier '20100614.txt' non converti : aucune ligne valide.\n" +
+              count(0),
+       .err = "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
+              "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
+       .status = 1},
       // The folder itself and its parent are passed over.
-      {"*.* matches . and .. on Windows",
-       {"*.*"},
-       {{"20100614.txt", kDay2}},
-       {{"20100614.prn", kDay2Prn}},
-       progress("20100614.txt") + count(1),
-       "",
-       0,
-       Only::Windows},
+      {.name = "*.* matches . and .. on Windows",
+       .args = {"*.*"},
+       .files = {{"20100614.txt", kDay2}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.txt") + count(1),
+       .status = 0,
+       .only = Only::Windows},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -1344,115 +1303,123 @@ TEST(EndToEnd, SpreadsheetResaves) {
       "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n" +
       kHint;
   const Case cases[] = {
-      {"a daily file saved again gives the download's records",
-       {"*.txt"},
-       {{"20100611.txt", download}, {"20100611_tableur.txt", resaved}},
-       {{"20100611.prn", prn}, {"20100611_tableur.prn", prn}},
-       progress("20100611.txt") + progress("20100611_tableur.txt") + count(2),
-       title + title,
-       0},
-      {"codes that named another security",
-       {"20100614.txt"},
-       {{"20100614.txt",
-         "FR0000120271 ;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
-         "FR 0000120271;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
-         "\"FR0000120271\";TOTAL;40.10;40.55;39.80;40.20;1234567\n"}},
-       {{"20100614.prn",
-         kHeader +
-             "FR0000120271,D,100614,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
-             "FR0000120271,D,100614,0,40.10,40.55,39.80,40.20,1234567,0\r\n"}},
-       progress("20100614.txt") + count(1),
-       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
-       0},
-      {"prices without a digit and volumes with a comma",
-       {"20100614.txt"},
-       {{"20100614.txt",
-         "1;A;n/a;2;3;4;5\n1;A;1;-;3;4;5\n1;A;1;2;.;4;5\n1;A;1;2;3;4;1,5\n"
-         "1;A;1;2;3;4;1 234 567\n"}},
-       {{"20100614.prn", kHeader + "1,D,100614,0,1,2,3,4,1234567,0\r\n"}},
-       progress("20100614.txt") + count(1),
-       "->Ligne 0 ignoree : cours d'ouverture invalide\n"
-       "->Ligne 1 ignoree : 'plus haut' invalide\n"
-       "->Ligne 2 ignoree : 'plus bas' invalide\n"
-       "->Ligne 3 ignoree : volume invalide\n",
-       0},
-      {"a quoted history file",
-       {"cac.txt", "-i"},
-       {{"cac.txt",
-         "\"CAC 40\";\"RGA=FR0003500008\";\r\n"
-         "\"11/06/2010\";\"3 571,20\";\"3 590,10\";\"3 550,00\";\"3 585,35\";"
-         "\"0\"\r\n"}},
-       {{"cac.prn", history_prn}},
-       progress("cac.txt") + count(1),
-       "",
-       0},
-      {"history dates as spreadsheets write them",
-       {"cac.txt", "-i"},
-       {{"cac.txt",
-         "RGA=FR0003500008\n11/06/2010;1;2;3;4;5\n1/6/2010;1;2;3;4;5\n"
-         "11.06.2010;1;2;3;4;5\n11-06-2010;1;2;3;4;5\n2010-06-11;1;2;3;4;5\n"
-         "29/02/2008;1;2;3;4;5\n"}},
-       {{"cac.prn", kHeader + "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
-                        "FR0003500008,D,100601,0,1,2,3,4,5,0\r\n" +
-                        "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
-                        "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
-                        "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
-                        "FR0003500008,D,080229,0,1,2,3,4,5,0\r\n"}},
-       progress("cac.txt") + count(1),
-       "",
-       0},
-      {"history dates that are no dates",
-       {"cac.txt", "-i"},
-       {{"cac.txt",
-         "RGA=FR0003500008\n11/06/10;1;2;3;4;5\n31/06/2010;1;2;3;4;5\n"
-         "29/02/2010;1;2;3;4;5\n11/13/2010;1;2;3;4;5\n11/06/2100;1;2;3;4;5\n"
-         "Date;1;2;3;4;5\n11/06/2010;1;2;3;4;5\n"}},
-       {{"cac.prn", kHeader + "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("cac.txt") + count(1),
-       "->Ligne 1 ignoree : date invalide\n->Ligne 2 ignoree : date invalide\n"
-       "->Ligne 3 ignoree : date invalide\n->Ligne 4 ignoree : date invalide\n"
-       "->Ligne 5 ignoree : date invalide\n->Ligne 6 ignoree : date invalide\n",
-       0},
+      {.name = "a daily file saved again gives the download's records",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", download}, {"20100611_tableur.txt", resaved}},
+       .changed = {{"20100611.prn", prn}, {"20100611_tableur.prn", prn}},
+       .out = progress("20100611.txt") + progress("20100611_tableur.txt") +
+              count(2),
+       .err = title + title,
+       .status = 0},
+      {.name = "codes that named another security",
+       .args = {"20100614.txt"},
+       .files = {{"20100614.txt",
+                  "FR0000120271 ;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
+                  "FR 0000120271;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
+                  "\"FR0000120271\";TOTAL;40.10;40.55;39.80;40.20;1234567\n"}},
+       .changed = {{"20100614.prn", kHeader +
+                                        "FR0000120271,D,100614,0,40.10,40.55,"
+                                        "39.80,40.20,1234567,0\r\n" +
+                                        "FR0000120271,D,100614,0,40.10,40.55,"
+                                        "39.80,40.20,1234567,0\r\n"}},
+       .out = progress("20100614.txt") + count(1),
+       .err = "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
+       .status = 0},
+      {.name = "prices without a digit and volumes with a comma",
+       .args = {"20100614.txt"},
+       .files =
+           {{"20100614.txt",
+             "1;A;n/a;2;3;4;5\n1;A;1;-;3;4;5\n1;A;1;2;.;4;5\n1;A;1;2;3;4;1,5\n"
+             "1;A;1;2;3;4;1 234 567\n"}},
+       .changed = {{"20100614.prn",
+                    kHeader + "1,D,100614,0,1,2,3,4,1234567,0\r\n"}},
+       .out = progress("20100614.txt") + count(1),
+       .err = "->Ligne 0 ignoree : cours d'ouverture invalide\n"
+              "->Ligne 1 ignoree : 'plus haut' invalide\n"
+              "->Ligne 2 ignoree : 'plus bas' invalide\n"
+              "->Ligne 3 ignoree : volume invalide\n",
+       .status = 0},
+      {.name = "a quoted history file",
+       .args = {"cac.txt", "-i"},
+       .files = {{"cac.txt",
+                  "\"CAC 40\";\"RGA=FR0003500008\";\r\n"
+                  "\"11/06/2010\";\"3 571,20\";\"3 590,10\";\"3 550,00\";\"3 "
+                  "585,35\";"
+                  "\"0\"\r\n"}},
+       .changed = {{"cac.prn", history_prn}},
+       .out = progress("cac.txt") + count(1),
+       .status = 0},
+      {.name = "history dates as spreadsheets write them",
+       .args = {"cac.txt", "-i"},
+       .files = {{"cac.txt",
+                  "RGA=FR0003500008\n11/06/2010;1;2;3;4;5\n1/6/2010;1;2;3;4;5\n"
+                  "11.06.2010;1;2;3;4;5\n11-06-2010;1;2;3;4;5\n2010-06-11;1;2;"
+                  "3;4;5\n"
+                  "29/02/2008;1;2;3;4;5\n"}},
+       .changed = {{"cac.prn", kHeader +
+                                   "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                                   "FR0003500008,D,100601,0,1,2,3,4,5,0\r\n" +
+                                   "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                                   "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                                   "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n" +
+                                   "FR0003500008,D,080229,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("cac.txt") + count(1),
+       .status = 0},
+      {.name = "history dates that are no dates",
+       .args = {"cac.txt", "-i"},
+       .files = {{"cac.txt",
+                  "RGA=FR0003500008\n11/06/10;1;2;3;4;5\n31/06/2010;1;2;3;4;5\n"
+                  "29/02/2010;1;2;3;4;5\n11/13/2010;1;2;3;4;5\n11/06/"
+                  "2100;1;2;3;4;5\n"
+                  "Date;1;2;3;4;5\n11/06/2010;1;2;3;4;5\n"}},
+       .changed = {{"cac.prn",
+                    kHeader + "FR0003500008,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("cac.txt") + count(1),
+       .err = "->Ligne 1 ignoree : date invalide\n->Ligne 2 ignoree : date "
+              "invalide\n"
+              "->Ligne 3 ignoree : date invalide\n->Ligne 4 ignoree : date "
+              "invalide\n"
+              "->Ligne 5 ignoree : date invalide\n->Ligne 6 ignoree : date "
+              "invalide\n",
+       .status = 0},
       // As a missing RGA= line: the run ends there.
-      {"an empty ticker after RGA= stops the run",
-       {"*.txt", "-i"},
-       {{"a.txt", "\"Indice\";\"RGA=\";\n11/06/2010;1;2;3;4;5\n"},
-        {"a.prn", "older output"},
-        {"b.txt", kHistory}},
-       {},
-       progress("a.txt"),
-       stopped,
-       1},
-      {"grouped options -xi",
-       {"cac.txt", "-xi"},
-       {{"cac.txt", kCleanHistory}},
-       {{"cac.prn", kHeader + "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("cac.txt") + count(1),
-       "",
-       0},
-      {"grouped options -ix",
-       {"cac.txt", "-ix"},
-       {{"cac.txt", kCleanHistory}},
-       {{"cac.prn", kHeader + "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("cac.txt") + count(1),
-       "",
-       0},
-      {"grouped options /IPX",
-       {"cac.txt", "/IPX"},
-       {{"cac.txt", kCleanHistory}},
-       {{"cac.prn",
-         "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
-         "<O/I>\r\nXFR0000000009,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("cac.txt") + count(1),
-       "",
-       0},
-      {"a group with another letter is read by its second character",
-       {"20100614.txt", "-xz"},
-       {{"20100614.txt", kDay2}},
-       {{"20100614.prn", kHeader + "X1,D,100614,0,1,2,3,4,5,0\r\n"}},
-       progress("20100614.txt") + count(1),
-       "",
-       0},
+      {.name = "an empty ticker after RGA= stops the run",
+       .args = {"*.txt", "-i"},
+       .files = {{"a.txt", "\"Indice\";\"RGA=\";\n11/06/2010;1;2;3;4;5\n"},
+                 {"a.prn", "older output"},
+                 {"b.txt", kHistory}},
+       .out = progress("a.txt"),
+       .err = stopped,
+       .status = 1},
+      {.name = "grouped options -xi",
+       .args = {"cac.txt", "-xi"},
+       .files = {{"cac.txt", kCleanHistory}},
+       .changed = {{"cac.prn",
+                    kHeader + "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("cac.txt") + count(1),
+       .status = 0},
+      {.name = "grouped options -ix",
+       .args = {"cac.txt", "-ix"},
+       .files = {{"cac.txt", kCleanHistory}},
+       .changed = {{"cac.prn",
+                    kHeader + "XFR0000000009,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("cac.txt") + count(1),
+       .status = 0},
+      {.name = "grouped options /IPX",
+       .args = {"cac.txt", "/IPX"},
+       .files = {{"cac.txt", kCleanHistory}},
+       .changed =
+           {{"cac.prn",
+             "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+             "<O/I>\r\nXFR0000000009,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("cac.txt") + count(1),
+       .status = 0},
+      {.name = "a group with another letter is read by its second character",
+       .args = {"20100614.txt", "-xz"},
+       .files = {{"20100614.txt", kDay2}},
+       .changed = {{"20100614.prn", kHeader + "X1,D,100614,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100614.txt") + count(1),
+       .status = 0},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -1477,46 +1444,47 @@ TEST(EndToEnd, LogsAndEncodingsUsersHave) {
   const Case cases[] = {
       // A C runtime that buffers a redirected standard error would put every
       // diagnostic after the count.
-      {"one log for both streams keeps the program's order",
-       {"*.txt"},
-       {{"20100611.txt", kDay1}, {"20100614.txt", "x\n" + kDay2}},
-       {{"20100611.prn", kDay1Prn}, {"20100614.prn", kDay2Prn}},
-       progress("20100611.txt") + kDay1Err + progress("20100614.txt") +
-           "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
-           count(2),
-       "",
-       0,
-       Only::Any,
-       {.streams_merged = true}},
+      {.name = "one log for both streams keeps the program's order",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay1}, {"20100614.txt", "x\n" + kDay2}},
+       .changed = {{"20100611.prn", kDay1Prn}, {"20100614.prn", kDay2Prn}},
+       .out = progress("20100611.txt") + kDay1Err + progress("20100614.txt") +
+              "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" +
+              kHint + count(2),
+       .status = 0,
+       .setting = {.streams_merged = true}},
       // A spreadsheet's "Unicode text": the same records and messages as its
       // code page 1252 twin.
-      {"daily Unicode text and its twin",
-       {"*.txt"},
-       {{"20100611a.txt",
-         "Code\tNom\r\nFR0000000001\tSOCI\xC9T\xC9 \x80\t40.10\t40.55\t39.80"
-         "\t40.20\t1234567\r\n"},
-        {"20100611u.txt",
-         unicode_text(u"Code\tNom\r\nFR0000000001\tSOCI\u00C9T\u00C9 "
+      {.name = "daily Unicode text and its twin",
+       .args = {"*.txt"},
+       .files = {{"20100611a.txt",
+                  "Code\tNom\r\nFR0000000001\tSOCI\xC9T\xC9 "
+                  "\x80\t40.10\t40.55\t39.80"
+                  "\t40.20\t1234567\r\n"},
+                 {"20100611u.txt",
+                  unicode_text(
+                      u"Code\tNom\r\nFR0000000001\tSOCI\u00C9T\u00C9 "
                       u"\u20AC\t40.10\t40.55\t39.80\t40.20\t1234567\r\n")}},
-       {{"20100611a.prn", day_prn}, {"20100611u.prn", day_prn}},
-       progress("20100611a.txt") + progress("20100611u.txt") + count(2),
-       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint +
-           "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint,
-       0},
+       .changed = {{"20100611a.prn", day_prn}, {"20100611u.prn", day_prn}},
+       .out = progress("20100611a.txt") + progress("20100611u.txt") + count(2),
+       .err = "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" +
+              kHint +
+              "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint,
+       .status = 0},
       // Characters outside the code page, a lone surrogate and a pair, become
       // '?'; an odd final byte ends the input.
-      {"history Unicode text",
-       {"*.txt", "-i"},
-       {{"cac.txt", unicode_text(u"Indice;RGA=CAC\u20AC\u4E2D\r\n"
-                                 u"11/06/2010;1;2;3;4;5\r\n"
-                                 u"\xD800;\U0001F600\r\n") +
-                        "\x31"},
-        {"cac_twin.txt",
-         "Indice;RGA=CAC\x80?\r\n11/06/2010;1;2;3;4;5\r\n?;?\r\n"}},
-       {{"cac.prn", history_prn}, {"cac_twin.prn", history_prn}},
-       progress("cac.txt") + progress("cac_twin.txt") + count(2),
-       history_err + history_err,
-       0},
+      {.name = "history Unicode text",
+       .args = {"*.txt", "-i"},
+       .files = {{"cac.txt", unicode_text(u"Indice;RGA=CAC\u20AC\u4E2D\r\n"
+                                          u"11/06/2010;1;2;3;4;5\r\n"
+                                          u"\xD800;\U0001F600\r\n") +
+                                 "\x31"},
+                 {"cac_twin.txt",
+                  "Indice;RGA=CAC\x80?\r\n11/06/2010;1;2;3;4;5\r\n?;?\r\n"}},
+       .changed = {{"cac.prn", history_prn}, {"cac_twin.prn", history_prn}},
+       .out = progress("cac.txt") + progress("cac_twin.txt") + count(2),
+       .err = history_err + history_err,
+       .status = 0},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -1526,111 +1494,99 @@ TEST(EndToEnd, WindowsMasksAndNames) {
   const std::string converted = kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n";
   const Case cases[] = {
       // The mask must reach the program unexpanded by its runtime.
-      {"a bare *.txt converts every match",
-       {"*.txt"},
-       {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
-       {{"20100611.prn", converted}, {"20100614.prn", kDay2Prn}},
-       progress("20100611.txt") + progress("20100614.txt") + count(2),
-       "",
-       0},
-      {"backslashes end the directory part",
-       {"in\\*.txt"},
-       one_file,
-       {{"20100611.prn", converted}},
-       progress("in\\20100611.txt") + count(1),
-       "",
-       0,
-       Only::Windows},
-      {"a drive and an absolute path",
-       {"{work}\\in\\*.txt"},
-       one_file,
-       {{"20100611.prn", converted}},
-       progress("{work}\\in\\20100611.txt") + count(1),
-       "",
-       0,
-       Only::Windows},
+      {.name = "a bare *.txt converts every match",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
+       .changed = {{"20100611.prn", converted}, {"20100614.prn", kDay2Prn}},
+       .out = progress("20100611.txt") + progress("20100614.txt") + count(2),
+       .status = 0},
+      {.name = "backslashes end the directory part",
+       .args = {"in\\*.txt"},
+       .files = one_file,
+       .changed = {{"20100611.prn", converted}},
+       .out = progress("in\\20100611.txt") + count(1),
+       .status = 0,
+       .only = Only::Windows},
+      {.name = "a drive and an absolute path",
+       .args = {"{work}\\in\\*.txt"},
+       .files = one_file,
+       .changed = {{"20100611.prn", converted}},
+       .out = progress("{work}\\in\\20100611.txt") + count(1),
+       .status = 0,
+       .only = Only::Windows},
       // Without the drive's ':' as a separator the input path would lose
       // its drive.
-      {"a drive-relative mask",
-       {"z:*.txt"},
-       {{"20100611.txt", kDay2}},
-       {{"20100611.prn", converted}},
-       progress("z:20100611.txt") + count(1),
-       "",
-       0,
-       Only::Windows},
+      {.name = "a drive-relative mask",
+       .args = {"z:*.txt"},
+       .files = {{"20100611.txt", kDay2}},
+       .changed = {{"20100611.prn", converted}},
+       .out = progress("z:20100611.txt") + count(1),
+       .status = 0,
+       .only = Only::Windows},
       // The enumeration yields . and .. first: passed over unseen.
-      {"dot entries under dir\\*",
-       {"in\\*"},
-       one_file,
-       {{"20100611.prn", converted}},
-       progress("in\\20100611.txt") + count(1),
-       "",
-       0,
-       Only::Windows},
-      {"names match whatever their case",
-       {"*.TXT"},
-       {{"20100611.txt", kDay2}},
-       {{"20100611.prn", converted}},
-       progress("20100611.txt") + count(1),
-       "",
-       0,
-       Only::Windows},
+      {.name = "dot entries under dir\\*",
+       .args = {"in\\*"},
+       .files = one_file,
+       .changed = {{"20100611.prn", converted}},
+       .out = progress("in\\20100611.txt") + count(1),
+       .status = 0,
+       .only = Only::Windows},
+      {.name = "names match whatever their case",
+       .args = {"*.TXT"},
+       .files = {{"20100611.txt", kDay2}},
+       .changed = {{"20100611.prn", converted}},
+       .out = progress("20100611.txt") + count(1),
+       .status = 0,
+       .only = Only::Windows},
       // NUL, CON, PRN... are devices whatever the extension: the records
       // would vanish into one.
-      {"an output name that is a device",
-       {"in\\*.txt", "-i"},
-       {{"in/nul.txt", kCleanHistory}},
-       {},
-       progress("in\\nul.txt") +
-           "Erreur cr\xE9"
-           "ation fichier 'nul.prn'.\n" +
-           "  Cause : nom reserve par Windows a un peripherique (NUL, CON, "
-           "PRN, AUX, COM1, LPT1...) : renommez le fichier d'entree.\n",
-       "",
-       1,
-       Only::Windows},
+      {.name = "an output name that is a device",
+       .args = {"in\\*.txt", "-i"},
+       .files = {{"in/nul.txt", kCleanHistory}},
+       .out = progress("in\\nul.txt") +
+              "Erreur cr\xE9"
+              "ation fichier 'nul.prn'.\n" +
+              "  Cause : nom reserve par Windows a un peripherique (NUL, CON, "
+              "PRN, AUX, COM1, LPT1...) : renommez le fichier d'entree.\n",
+       .status = 1,
+       .only = Only::Windows},
       // The charting program still shows the older output: it stays, and
       // the message says what to do.
-      {"an output held open by another program",
-       {"*.txt"},
-       {{"20100611.txt", kDay2},
-        {"20100611.prn", "older output"},
-        {"20100614.txt", kDay2}},
-       {},
-       progress("20100611.txt") +
-           "Erreur cr\xE9"
-           "ation fichier '20100611.prn'.\n" +
-           "  Cause : fichier ouvert dans un autre programme : fermez-le, "
-           "puis relancez.\n",
-       "",
-       1,
-       Only::Windows,
-       {.held_open = "20100611.prn"}},
-      {"a read-only output",
-       {"*.txt"},
-       {{"20100611.txt", kDay2}, {"20100611.prn", "@readonly:older output"}},
-       {},
-       progress("20100611.txt") +
+      {.name = "an output held open by another program",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay2},
+                 {"20100611.prn", "older output"},
+                 {"20100614.txt", kDay2}},
+       .out = progress("20100611.txt") +
+              "Erreur cr\xE9"
+              "ation fichier '20100611.prn'.\n" +
+              "  Cause : fichier ouvert dans un autre programme : fermez-le, "
+              "puis relancez.\n",
+       .status = 1,
+       .only = Only::Windows,
+       .setting = {.held_open = "20100611.prn"}},
+      {.name = "a read-only output",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay2},
+                 {"20100611.prn", "@readonly:older output"}},
+       .out =
+           progress("20100611.txt") +
            "Erreur cr\xE9"
            "ation fichier '20100611.prn'.\n" +
            "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
            "seule).\n",
-       "",
-       1,
-       Only::Windows},
+       .status = 1,
+       .only = Only::Windows},
       // OLD.prn is OLD.PRN on Windows: converting would destroy the input.
-      {"the output is the input under another case",
-       {"*.PRN", "-i"},
-       {{"OLD.PRN", kCleanHistory}},
-       {},
-       progress("OLD.PRN") +
-           "Fichier 'OLD.PRN' ignore : le fichier de sortie serait le "
-           "fichier d'entree.\n" +
-           count(0),
-       "",
-       1,
-       Only::Windows},
+      {.name = "the output is the input under another case",
+       .args = {"*.PRN", "-i"},
+       .files = {{"OLD.PRN", kCleanHistory}},
+       .out = progress("OLD.PRN") +
+              "Fichier 'OLD.PRN' ignore : le fichier de sortie serait le "
+              "fichier d'entree.\n" +
+              count(0),
+       .status = 1,
+       .only = Only::Windows},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -1652,151 +1608,132 @@ TEST(EndToEnd, MessagesRightWhereTheUserIs) {
   const std::string latin1_progress = progress("20100611caf\xE9.txt");
   const Case cases[] = {
       // The hint names what was typed, not a fixed -i.
-      {"mask-first hint with the option given",
-       {"-x", "*.txt"},
-       one_file,
-       {},
-       "Option '*.txt' inconnue!\n" + kHelp,
-       "  Le masque vient en premier, les options ensuite : cotconv '*.txt' "
-       "-x\n",
-       2,
-       Only::Posix},
-      {"mask-first hint without apostrophes on Windows",
-       {"-x", "*.txt"},
-       one_file,
-       {},
-       "Option '*.txt' inconnue!\n" + kHelp,
-       "  Le masque vient en premier, les options ensuite : cotconv *.txt "
-       "-x\n",
-       2,
-       Only::Windows},
-      {"mask-first hint with every option given, in order",
-       {"-p", "-x", "cours/*.txt", "-i"},
-       one_file,
-       {},
-       "Option 'cours/*.txt' inconnue!\n" + kHelp,
-       mask_first("cours/*.txt", " -p -x -i"),
-       2},
+      {.name = "mask-first hint with the option given",
+       .args = {"-x", "*.txt"},
+       .files = one_file,
+       .out = "Option '*.txt' inconnue!\n" + kHelp,
+       .err = "  Le masque vient en premier, les options ensuite : cotconv "
+              "'*.txt' "
+              "-x\n",
+       .status = 2,
+       .only = Only::Posix},
+      {.name = "mask-first hint without apostrophes on Windows",
+       .args = {"-x", "*.txt"},
+       .files = one_file,
+       .out = "Option '*.txt' inconnue!\n" + kHelp,
+       .err =
+           "  Le masque vient en premier, les options ensuite : cotconv *.txt "
+           "-x\n",
+       .status = 2,
+       .only = Only::Windows},
+      {.name = "mask-first hint with every option given, in order",
+       .args = {"-p", "-x", "cours/*.txt", "-i"},
+       .files = one_file,
+       .out = "Option 'cours/*.txt' inconnue!\n" + kHelp,
+       .err = mask_first("cours/*.txt", " -p -x -i"),
+       .status = 2},
       // 'COTCONV ?' is no command on POSIX, and '?' a wildcard there.
-      {"per-line hint a POSIX shell can run",
-       {"*.txt"},
-       {{"20100611.txt", "x\n" + kDay2}},
-       {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("20100611.txt") + count(1),
-       bad_line + "  lancez 'cotconv -h' pour obtenir de l'aide.\n",
-       0,
-       Only::Posix},
-      {"per-line hint kept on Windows",
-       {"*.txt"},
-       {{"20100611.txt", "x\n" + kDay2}},
-       {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}},
-       progress("20100611.txt") + count(1),
-       bad_line + "  lancez 'COTCONV ?' pour obtenir de l'aide.\n",
-       0,
-       Only::Windows},
+      {.name = "per-line hint a POSIX shell can run",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", "x\n" + kDay2}},
+       .changed = {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100611.txt") + count(1),
+       .err = bad_line + "  lancez 'cotconv -h' pour obtenir de l'aide.\n",
+       .status = 0,
+       .only = Only::Posix},
+      {.name = "per-line hint kept on Windows",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", "x\n" + kDay2}},
+       .changed = {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100611.txt") + count(1),
+       .err = bad_line + "  lancez 'COTCONV ?' pour obtenir de l'aide.\n",
+       .status = 0,
+       .only = Only::Windows},
       // No shell expanded anything: the user typed two masks.
-      {"two masks on Windows",
-       {"20100611.txt", "20100614.txt"},
-       {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
-       {},
-       "Option '20100614.txt' inconnue!\n" + kHelp,
-       "  Un seul masque, suivi des options : cotconv *.txt -i\n",
-       2,
-       Only::Windows},
+      {.name = "two masks on Windows",
+       .args = {"20100611.txt", "20100614.txt"},
+       .files = {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
+       .out = "Option '20100614.txt' inconnue!\n" + kHelp,
+       .err = "  Un seul masque, suivi des options : cotconv *.txt -i\n",
+       .status = 2,
+       .only = Only::Windows},
       // The shell's prompt must not stick to the count on a terminal; a
       // file keeps the count's bytes (every other case).
-      {"count ends its line on a terminal",
-       {"*.txt"},
-       one_file,
-       one_output,
-       progress("20100611.txt") + count(1) + "\n",
-       "",
-       0,
-       Only::Posix,
-       {.stdout_terminal = true}},
-      {"count of a batch with a skipped entry on a terminal",
-       {"20100611"},
-       {{"20100611", kDay2}},
-       {},
-       progress("20100611") +
+      {.name = "count ends its line on a terminal",
+       .args = {"*.txt"},
+       .files = one_file,
+       .changed = one_output,
+       .out = progress("20100611.txt") + count(1) + "\n",
+       .status = 0,
+       .only = Only::Posix,
+       .setting = {.stdout_terminal = true}},
+      {.name = "count of a batch with a skipped entry on a terminal",
+       .args = {"20100611"},
+       .files = {{"20100611", kDay2}},
+       .out =
+           progress("20100611") +
            "Fichier '20100611' ignore : le fichier de sortie serait le fichier "
            "d'entree.\n" +
            count(0) + "\n",
-       "",
-       1,
-       Only::Posix,
-       {.stdout_terminal = true}},
-      {"help on a terminal",
-       {"-h"},
-       {},
-       {},
-       kHelp,
-       "",
-       0,
-       Only::Posix,
-       {.stdout_terminal = true}},
-      {"--version", {"--version"}, {}, {}, "cotconv 1.7\n", "", 0},
-      {"--version whatever follows",
-       {"--version", "-z", "*.txt"},
-       one_file,
-       {},
-       "cotconv 1.7\n",
-       "",
-       0},
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.stdout_terminal = true}},
+      {.name = "help on a terminal",
+       .args = {"-h"},
+       .out = kHelp,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = {.stdout_terminal = true}},
+      {.name = "--version",
+       .args = {"--version"},
+       .out = "cotconv 1.7\n",
+       .status = 0},
+      {.name = "--version whatever follows",
+       .args = {"--version", "-z", "*.txt"},
+       .files = one_file,
+       .out = "cotconv 1.7\n",
+       .status = 0},
       // The accented letters as the locale's character set wants them;
       // names from the disk stay byte for byte.
-      {"help in a UTF-8 locale",
-       {"-?"},
-       {},
-       {},
-       utf8_help,
-       "",
-       0,
-       Only::Posix,
-       {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
-      {"help in a UTF-8 locale from LANG",
-       {"-?"},
-       {},
-       {},
-       utf8_help,
-       "",
-       0,
-       Only::Posix,
-       {.environment = {"LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"},
-        .utf8_locale = true}},
-      {"help in the C locale",
-       {"-?"},
-       {},
-       {},
-       kHelp,
-       "",
-       0,
-       Only::Posix,
-       {.environment = {"LC_ALL=C"}}},
-      {"creation error in a UTF-8 locale",
-       {"*.txt"},
-       latin1_name,
-       {},
-       latin1_progress +
-           "Erreur cr\xC3\xA9"
-           "ation fichier '20100611caf\xE9.prn'.\n" +
-           kDirectoryNameCause,
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
-      {"creation error in the C locale",
-       {"*.txt"},
-       latin1_name,
-       {},
-       latin1_progress +
-           "Erreur cr\xE9"
-           "ation fichier '20100611caf\xE9.prn'.\n" +
-           kDirectoryNameCause,
-       "",
-       1,
-       Only::Posix,
-       {.environment = {"LC_ALL=C"}}},
+      {.name = "help in a UTF-8 locale",
+       .args = {"-?"},
+       .out = utf8_help,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
+      {.name = "help in a UTF-8 locale from LANG",
+       .args = {"-?"},
+       .out = utf8_help,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = {.environment = {"LC_ALL", "LC_CTYPE", "LANG=C.UTF-8"},
+                   .utf8_locale = true}},
+      {.name = "help in the C locale",
+       .args = {"-?"},
+       .out = kHelp,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = {.environment = {"LC_ALL=C"}}},
+      {.name = "creation error in a UTF-8 locale",
+       .args = {"*.txt"},
+       .files = latin1_name,
+       .out = latin1_progress +
+              "Erreur cr\xC3\xA9"
+              "ation fichier '20100611caf\xE9.prn'.\n" +
+              kDirectoryNameCause,
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"LC_ALL=C.UTF-8"}, .utf8_locale = true}},
+      {.name = "creation error in the C locale",
+       .args = {"*.txt"},
+       .files = latin1_name,
+       .out = latin1_progress +
+              "Erreur cr\xE9"
+              "ation fichier '20100611caf\xE9.prn'.\n" +
+              kDirectoryNameCause,
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.environment = {"LC_ALL=C"}}},
   };
   for (const Case& c : cases) run_case(c);
 }
