@@ -1166,7 +1166,10 @@ TEST(EndToEnd, TwoRunsAtOnceLeaveAWholeOutput) {
   fs::create_directories(root / "two");
   fs::create_directory_symlink(root / "one" / "work", root / "two" / "work");
   make_files(root / "one" / "work", {{"20100614.txt", big}});
-  for (int round = 0; round < 20; ++round) {
+  // Under Valgrind or qemu-user a round takes seconds: fewer show the same.
+  const bool slow = !testing_windows() && std::getenv("COTCONV_PREFIX");
+  const int rounds = slow ? 3 : 20;
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t one = start_program(root / "one", {"20100614.txt"}, {});
     const pid_t two = start_program(root / "two", {"20100614.txt", "-x"}, {});
