@@ -20,6 +20,13 @@ constexpr std::string_view kBanner =
     "*                  Version 1.7 - 11.06.2010                         *\n"
     "*********************************************************************\n";
 
+// The banner is the program's fixed text, its version line with the date of
+// that version's release, and stays written out whole; the build stops when
+// the project's version moves without it.
+static_assert(kBanner.find(" Version " COTCONV_VERSION " - ") !=
+                  std::string_view::npos,
+              "the banner's version line must name the project's version");
+
 constexpr std::string_view kHelpUsage =
     "\n  Usage :"
     "\n    cotconv <Masque de fichiers a traiter> [-?] [-x] [-i] [-p]"
