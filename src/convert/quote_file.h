@@ -3,16 +3,11 @@
 
 #include <cstdint>
 
+#include "convert/conversion_options.h"
 #include "convert/line_reader.h"
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
 
-// What the conversion needs of the command line.
-struct ConversionOptions {
-  bool history_layout = false;  // option i
-  bool with_period = true;      // option p turns it off
-  bool x_prefix = false;        // option x
-};
 
 enum class FileOutcome {
   Continue,     // the whole input was converted

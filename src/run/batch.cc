@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/quote_date.h"
+#include "convert/quote_file.h"
 #include "convert/utf16_source.h"
 #include "platform/platform.h"
 #include "run/console.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/quote_file.h"
+#include "convert/conversion_options.h"
 
 // The parsed command line: the mask, and the options the conversion reads.
 struct RunOptions : ConversionOptions {
