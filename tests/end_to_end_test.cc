@@ -66,13 +66,13 @@ struct Setting {
 };
 
 struct Case {
-  const char* name;
-  std::vector<std::string> args;
-  Files files;      // the fixture
-  Files changed;    // files created, changed or gone after the run
-  std::string out;  // standard output after the banner
-  std::string err;
-  int status;             // 128 + the signal's number for a signal
+  const char* name = "";
+  std::vector<std::string> args = {};
+  Files files = {};      // the fixture
+  Files changed = {};    // files created, changed or gone after the run
+  std::string out = "";  // standard output after the banner
+  std::string err = "";
+  int status = 0;         // 128 + the signal's number for a signal
   Only only = Only::Any;  // the platforms whose behaviour the case shows
   Setting setting = {};
 };
