@@ -26,7 +26,9 @@ TEST(ConsoleCharacters, FromTheAnsiCodePageWithCrLf) {
        850, L"cr\u00DAation"},
       {"\n", 1252, L"\r\n"},
       {"no line feed", 1252, L"no line feed"},
-      {"", 1252, L""},
+      // Not L"": copying an empty wide literal gives GCC 12 a false
+      // -Wstringop-overread once the link optimises across files.
+      {"", 1252, std::wstring()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
