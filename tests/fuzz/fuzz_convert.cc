@@ -24,6 +24,11 @@
 
 namespace {
 
+// The hint after a line of the wrong shape, as a POSIX shell can run it: the
+// fuzz targets are built for Linux only.
+const std::string kPosixHint =
+    "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
+
 struct Converted {
   FileOutcome outcome;
   std::string output;
@@ -168,7 +173,8 @@ Converted reference_convert(std::string_view input,
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
           "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=')."
-          "\n  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+          "\n" +
+          kPosixHint;
       return result;
     }
     first_data = 1;
@@ -183,9 +189,8 @@ Converted reference_convert(std::string_view input,
     std::array<std::string_view, 8> fields;
     const std::size_t wanted = options.history_layout ? 6 : 7;
     if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
-      result.diagnostics += rejected +
-                            "la ligne n'est pas au bon format.\n  lancez "
-                            "'COTCONV ?' pour obtenir de l'aide.\n";
+      result.diagnostics +=
+          rejected + "la ligne n'est pas au bon format.\n" + kPosixHint;
       continue;
     }
     for (std::string_view& field : fields) field = unquoted(field);
