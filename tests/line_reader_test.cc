@@ -65,7 +65,7 @@ struct Case {
 
 TEST(LineReader, PiecesAsTheTextStreamGivesThem) {
   const std::string a499(499, 'a');
-  // Lines of ten bytes that fill a small block but for its last six bytes:
+  // Lines of ten bytes that fill a small block but for its last sixteen bytes:
   // the next line starts before the block's edge and ends after it.
   const Repeated filler = repeated("123456789\n", 198);
   ASSERT_EQ(kSmallBlock - filler.input.size(), 16u);
