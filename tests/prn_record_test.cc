@@ -52,6 +52,7 @@ struct Case {
 TEST(WriteRecord, EachShapeOfRecord) {
   const std::string v64 = "1;2;3;4;" + std::string(56, '5');
   const std::string v65 = "1;2;3;4;" + std::string(57, '5');
+  const std::string long_ticker(300, 'T');
   const Case cases[] = {
       {.name = "the usual line, copied as one block",
        .ticker = "FR0000120271",
@@ -95,9 +96,9 @@ TEST(WriteRecord, EachShapeOfRecord) {
        .values = "1;2;3;4;5",
        .record = "ABCDEFGHIJKLMNOP,D,100611,0,1,2,3,4,5,0\r\n"},
       {.name = "a ticker longer than its copy",
-       .ticker = std::string(300, 'T'),
+       .ticker = long_ticker,
        .values = "1;2;3;4;5",
-       .record = "X" + std::string(300, 'T') + ",D,100611,0,1,2,3,4,5,0\r\n",
+       .record = "X" + long_ticker + ",D,100611,0,1,2,3,4,5,0\r\n",
        .x_prefix = true},
       {.name = "a history date as dd/mm/yyyy",
        .ticker = "K",
