@@ -44,6 +44,7 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
        "12005",
        nullptr},               // a letter of 1252
       {"12005\xD7", "12005"},  // the multiplication sign is none
+      {"FR000000000\x9E", "FR000000000\x9E"},  // z with caron, a letter
       {"N.C.", nullptr},
       {"2147483648", "-2147483648"},
       {"012345678901", "-539222987"},
@@ -78,10 +79,11 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
 
 TEST(IsinShape, FollowsTheCodePage1252Letters) {
   // Windows-1252 letters outside ASCII, and the bytes it does not count.
-  const unsigned char letters[] = {0x83, 0x8A, 0x9F, 0xAA, 0xB5, 0xBA,
+  const unsigned char letters[] = {0x83, 0x88, 0x8A, 0x8C, 0x8E, 0x9A,
+                                   0x9C, 0x9E, 0x9F, 0xAA, 0xB5, 0xBA,
                                    0xC0, 0xD6, 0xD8, 0xF6, 0xF8, 0xFF};
-  const unsigned char others[] = {0x80, 0x98, 0xD7, 0xF7, 0xB2,
-                                  '@',  '[',  ' ',  '0'};
+  const unsigned char others[] = {0x80, 0x8D, 0x98, 0x9D, 0xD7, 0xF7,
+                                  0xB2, '@',  '[',  ' ',  '0'};
   for (unsigned char c : letters) {
     SCOPED_TRACE(static_cast<int>(c));
     EXPECT_TRUE(
@@ -114,6 +116,7 @@ TEST(IsinShape, TwoLettersThenTenLettersOrDigits) {
       {"FR000{120271", false},
       {"FR0000/20271", false},
       {"FR0000120:71", false},
+      {"AB[DEFGHIJKL", false},  // the third, in the first eight bytes alone
       {"FR000012027\x7F", false},
       {"FR000012027", false},    // 11 characters
       {"FR00001202711", false},  // 13

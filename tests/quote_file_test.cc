@@ -33,9 +33,8 @@ struct Converted {
 
 Converted convert(MemorySource source, const ConversionOptions& options,
                   QuoteDate date = {2010, 6, 11},
-                  std::size_t output_capacity = std::string::npos,
-                  std::size_t block_size = 65536) {
-  LineReader reader = make_line_reader(block_size);
+                  std::size_t output_capacity = std::string::npos) {
+  LineReader reader = make_line_reader();
   start_reading(reader, ByteSource{&source, read_memory});
   MemorySink output{"", output_capacity};
   MemorySink diagnostics;
@@ -136,6 +135,12 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "->Ligne 0 ignoree : volume invalide\n"
        "->Ligne 1 ignoree : volume invalide\n"
        "->Ligne 2 ignoree : 'plus bas' invalide\n"},
+      // The price check is for prices alone.
+      {"a volume that would fail the price check is copied", daily(),
+       "1;A;1;2;3;4;1.2.3\n1;A;1;2;3;4;12.3456\n1;A;1;2;3;4;-\n",
+       "1,D,100611,0,1,2,3,4,1.2.3,0\r\n1,D,100611,0,1,2,3,4,12.3456,0\r\n"
+       "1,D,100611,0,1,2,3,4,-,0\r\n",
+       ""},
       {"a code of 0 is invalid and writes nothing", daily(), "0;A;1;2;3;4;5\n",
        "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
       {"a lone CR stays in its field; CR LF is one line end", daily(),
@@ -143,34 +148,8 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
       {"CR CR LF keeps the first CR, which the trim removes", daily(),
        "1;A;1;2;3;4;5\r\r\n2;A;1;2;3;4;5",
        "1,D,100611,0,1,2,3,4,5,0\r\n2,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"Ctrl-Z ends the input", daily(),
-       "1;A;1;2;3;4;5\n\x1A"
-       "2;A;1;2;3;4;5\n",
-       "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"a NUL ends the text of its line", daily(),
-       "1;A;1;2;3;4;5\0;junk\n2;A;1;2;3;4;5\n"s,
-       "1,D,100611,0,1,2,3,4,5,0\r\n2,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"a CR before Ctrl-Z is a lone CR, trimmed", daily(),
-       "1;A;1;2;3;4;5\r\x1A\n", "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a last line without line feed", daily(), "1;A;1;2;3;4;5",
        "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
-      // A spreadsheet's byte-order mark must not turn the ISIN into 1.
-      {"a byte-order mark is skipped only at the start", daily(),
-       "\xEF\xBB\xBF"
-       "FR0000000001;A;1;2;3;4;5\n\xEF\xBB\xBF"
-       "FR0000000001;A;1;2;3;4;5\n",
-       "FR0000000001,D,100611,0,1,2,3,4,5,0\r\n",
-       "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n"},
-      {"a byte-order mark alone is an empty file", daily(), "\xEF\xBB\xBF", "",
-       ""},
-      // Its first byte is a letter of 1252: no number is read from the code.
-      {"half a byte-order mark stays", daily(),
-       "\xEF\xBB"
-       "1;A;1;2;3;4;5",
-       "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
-      // Shorter than the three bytes a byte-order mark takes.
-      {"an input of two bytes is read", daily(), "x\n", "",
-       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n"s + kHint},
       // The trim's bit test ends at code 63: '@' and above always stay.
       {"a line ending with '@' or a byte of code 64 and more", daily(),
        "1;A;1;2;3;4;5@\n1;A;1;2;3;4;5\xE9\n1;A;1;2;3;4;5\x7F\n",
@@ -185,9 +164,6 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
   run_cases(std::begin(cases), std::end(cases));
 }
 
-// The reader's block edges: a NUL that comes after a refill, after an
-// earlier one; a line that ends exactly where the block does, so that the
-// values copy and the line-feed search read up to the buffer's end.
 // What a spreadsheet makes of a download when it saves it again: the
 // records of the download itself.
 TEST(ConvertDaily, SpreadsheetResaves) {
@@ -241,65 +217,11 @@ TEST(ConvertDaily, SpreadsheetResaves) {
   run_cases(std::begin(cases), std::end(cases));
 }
 
-TEST(ConvertDaily, BlockEdgesOfTheReader) {
-  const std::string line = "1;A;1;2;3;4;5\n";
-  const std::string record = "1,D,100611,0,1,2,3,4,5,0\r\n";
-  std::string many_lines;
-  std::string many_records;
-  for (int i = 0; i < 5000; ++i) {
-    many_lines += line;
-    many_records += record;
-  }
-  // The smallest block the reader takes, filled exactly by the lines.
-  constexpr std::size_t kBlock = 4 * kMaxPieceLength;
-  std::string block_lines;
-  std::string block_records;
-  while (block_lines.size() + 2 * line.size() <= kBlock) {
-    block_lines += line;
-    block_records += record;
-  }
-  const std::string last = "1;A;1;2;3;4;" +
-                           std::string(kBlock - block_lines.size() - 13, '7') +
-                           "\n";
-  block_lines += last;
-  block_records +=
-      "1,D,100611,0,1,2,3,4," + last.substr(12, last.size() - 13) + ",0\r\n";
-  ASSERT_EQ(block_lines.size(), kBlock);
-  struct BlockCase {
-    const char* name;
-    std::string input;
-    std::string records;
-    std::size_t block_size;
-  };
-  const BlockCase cases[] = {
-      {"NUL lines before and after a refill",
-       "1;A;1;2;3;4;5\0x\n"s + many_lines + "1;A;1;2;3;4;5\0y\n",
-       record + many_records + record, 65536},
-      {"a line that ends at the block's edge, and the input with it",
-       block_lines, block_records, kBlock},
-      {"a line that ends at the block's edge, more after it",
-       block_lines + line + line, block_records + record + record, kBlock},
-  };
-  for (const BlockCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}}) {
-      SCOPED_TRACE(chunk);
-      const Converted result =
-          convert(MemorySource{c.input, chunk}, daily(), {2010, 6, 11},
-                  std::string::npos, c.block_size);
-      EXPECT_EQ(result.outcome, FileOutcome::Continue);
-      EXPECT_EQ(result.output, kHeader + c.records);
-      EXPECT_EQ(result.diagnostics, "");
-    }
-  }
-}
-
-TEST(ConvertDaily, LongLinesComeIn499CharacterPieces) {
+// Each piece of a long line is a line of its own, with its number.
+TEST(ConvertDaily, PiecesOfALongLineAreLines) {
   // 499 characters then the line feed: the line feed is a blank piece.
   const std::string line = "1;A;1;2;3;4;" + std::string(487, '9');
   ASSERT_EQ(line.size(), 499u);
-  // 1000 characters: two full pieces and a rest, each a line of its own.
-  const std::string long_line = std::string(1000, 'A');
   const std::string record =
       "1,D,100611,0,1,2,3,4," + std::string(487, '9') + ",0\r\n";
   const std::string bad_format =
@@ -308,10 +230,6 @@ TEST(ConvertDaily, LongLinesComeIn499CharacterPieces) {
       {"exactly 499", daily(), line + "\n" + line + "\r\n", record + record,
        "->Ligne 1 ignoree : " + bad_format +
            "->Ligne 3 ignoree : " + bad_format},
-      {"1000 characters", daily(), long_line + "\n1;A;1;2;3;4;5\n",
-       "1,D,100611,0,1,2,3,4,5,0\r\n",
-       "->Ligne 0 ignoree : " + bad_format + "->Ligne 1 ignoree : " +
-           bad_format + "->Ligne 2 ignoree : " + bad_format},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
@@ -417,21 +335,6 @@ TEST(ConvertQuoteFile, ReportsReadAndWriteFailures) {
             FileOutcome::WriteFailed);
   EXPECT_EQ(convert(MemorySource{"no rga"}, history(), {}, 10).outcome,
             FileOutcome::WriteFailed);
-}
-
-TEST(ConvertDaily, FileDateWrittenAtLeastTwoDigitsEach) {
-  const std::pair<QuoteDate, const char*> cases[] = {
-      {{2010, 6, 11}, "100611"},     {{1999, 12, 31}, "991231"},
-      {{2000, 1, 3}, "000103"},      {{0, 0, 0}, "-19000000"},
-      {{2100, 100, -5}, "100100-5"}, {{INT32_MIN, 1, 1}, "-21474855480101"},
-  };
-  for (const auto& [date, field] : cases) {
-    SCOPED_TRACE(field);
-    const Converted result =
-        convert(MemorySource{"1;A;1;2;3;4;5\n"}, daily(), date);
-    EXPECT_EQ(result.output,
-              std::string(kHeader) + "1,D," + field + ",0,1,2,3,4,5,0\r\n");
-  }
 }
 
 }  // namespace

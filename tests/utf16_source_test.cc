@@ -66,6 +66,13 @@ TEST(Utf16Source, UnicodeTextReadsAsCodePage1252) {
        "?????"},
       {"a pair of surrogates is one character", mark + utf16(u"a\U0001F600b"),
        "a?b"},
+      {"pairs at the ends of the surrogate ranges",
+       mark + utf16(u"a\U00010000b\U0010FC00c\U0010FFFFd"), "a?b?c?d"},
+      {"units next to the surrogate ranges are no halves of a pair",
+       mark + utf16(u"a\xD7FF\xDC00"
+                    u"b\xDBFF\xE000"
+                    u"c"),
+       "a??b??c"},
       {"lone surrogates",
        mark + utf16(u"\xDC00"
                     u"a\xD800"
