@@ -52,6 +52,9 @@ struct Setting {
   // sharing during the run, as a charting program holds the file it shows
   // (Windows: COTCONV_HOLD_FILE names that program).
   const char* held_open = nullptr;
+  // A signal set to be ignored before the program starts, as nohup does;
+  // 0 for none.
+  int ignored_signal = 0;
   // Standard output is a terminal (a pseudo-terminal in raw mode, so that
   // the bytes arrive as written).
   bool stdout_terminal = false;
@@ -316,6 +319,9 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     dup2(err_fd, 2);
     // The runner's own dispositions must not leak into the program's.
     signal(SIGPIPE, SIG_DFL);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+      signal(signal_number, SIG_DFL);
+    if (setting.ignored_signal != 0) signal(setting.ignored_signal, SIG_IGN);
     bool injects_faults = false;
     for (const std::string& variable : setting.environment)
       injects_faults = injects_faults || variable.starts_with("COTCONV_FAULT_");
@@ -703,6 +709,20 @@ TEST(EndToEnd, Batches) {
   for (const Case& c : cases) run_case(c);
 }
 
+// Two daily files, the first with an older output that a failure must leave
+// as it was.
+const Files kOlderOutput = {{"20100614.txt", kDay2},
+                            {"20100614.prn", "older output"},
+                            {"20100615.txt", kDay2}};
+
+// The fault library makes the calls numbered `at` (from 1) among `calls`
+// fail with `error`.
+Setting failing(const char* calls, const char* at, const char* error = "EIO") {
+  return {.environment = {"COTCONV_FAULT_CALLS="s + calls,
+                          "COTCONV_FAULT_AT="s + at,
+                          "COTCONV_FAULT_ERRNO="s + error}};
+}
+
 TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
   std::string big;
   for (int i = 0; i < 2000; ++i) big += kDay2;
@@ -792,17 +812,13 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
       // output removed and the older one kept.
       {.name = "the disk fills up",
        .args = {"*.txt"},
-       .files = {{"20100614.txt", kDay2},
-                 {"20100614.prn", "older output"},
-                 {"20100615.txt", kDay2}},
+       .files = kOlderOutput,
        .out = progress("20100614.txt") +
               "Erreur ecriture fichier '20100614.prn'.\n  Cause : disque "
               "plein.\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = {.environment = {"COTCONV_FAULT_CALLS=write",
-                                   "COTCONV_FAULT_AT=1",
-                                   "COTCONV_FAULT_ERRNO=ENOSPC"}}},
+       .setting = failing("write", "1", "ENOSPC")},
       // The name is replaced, not written through.
       {.name = "an output name that is a symbolic link",
        .args = {"*.txt"},
@@ -826,22 +842,17 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        .setting = {.file_size_limit = 10000}},
       {.name = "a close that reports a late write error",
        .args = {"*.txt"},
-       .files = {{"20100614.txt", kDay2},
-                 {"20100614.prn", "older output"},
-                 {"20100615.txt", kDay2}},
+       .files = kOlderOutput,
        .out = progress("20100614.txt") +
               "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
               "systeme 5.\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = {.environment = {"COTCONV_FAULT_CALLS=close",
-                                   "COTCONV_FAULT_AT=1"}}},
+       .setting = failing("close", "1")},
       // The temporary file cannot be created: nothing is written.
       {.name = "the output cannot be created",
        .args = {"*.txt"},
-       .files = {{"20100614.txt", kDay2},
-                 {"20100614.prn", "older output"},
-                 {"20100615.txt", kDay2}},
+       .files = kOlderOutput,
        .out =
            progress("20100614.txt") +
            "Erreur cr\xE9"
@@ -850,28 +861,21 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
            "seule).\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = {.environment = {"COTCONV_FAULT_CALLS=open",
-                                   "COTCONV_FAULT_AT=2",
-                                   "COTCONV_FAULT_ERRNO=EACCES"}}},
+       .setting = failing("open", "2", "EACCES")},
       {.name = "a read error in the middle",
        .args = {"*.txt"},
-       .files = {{"20100614.txt", kDay2},
-                 {"20100614.prn", "older output"},
-                 {"20100615.txt", kDay2}},
+       .files = kOlderOutput,
        .out =
            progress("20100614.txt") +
            "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur systeme "
            "5.\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = {.environment = {"COTCONV_FAULT_CALLS=read",
-                                   "COTCONV_FAULT_AT=2"}}},
+       .setting = failing("read", "2")},
       // The rename that puts the output in place can fail too.
       {.name = "the output cannot be put in place",
        .args = {"*.txt"},
-       .files = {{"20100614.txt", kDay2},
-                 {"20100614.prn", "older output"},
-                 {"20100615.txt", kDay2}},
+       .files = kOlderOutput,
        .out =
            progress("20100614.txt") +
            "Erreur cr\xE9"
@@ -880,9 +884,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
            "seule).\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = {.environment = {"COTCONV_FAULT_CALLS=rename",
-                                   "COTCONV_FAULT_AT=1",
-                                   "COTCONV_FAULT_ERRNO=EACCES"}}},
+       .setting = failing("rename", "1", "EACCES")},
       // The failed output cannot be removed: its name must be told.
       {.name = "a partial output that cannot be removed",
        .args = {"*.txt"},
@@ -894,8 +896,7 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
               "pas pu etre supprime : supprimez-le.\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = {.environment = {"COTCONV_FAULT_CALLS=write,unlink",
-                                   "COTCONV_FAULT_AT=1,2"}}},
+       .setting = failing("write,unlink", "1,2")},
       // Messages that cannot be written are a failure too.
       {.name = "standard error on a full device, lines rejected",
        .args = {"*.txt"},
@@ -1183,6 +1184,72 @@ TEST(EndToEnd, TwoRunsAtOnceLeaveAWholeOutput) {
     EXPECT_TRUE(output == plain || output == with_x) << output.substr(0, 200);
   }
   fs::remove_all(root);
+}
+
+// Started as nohup starts it, with a signal ignored: that signal must stay
+// ignored, so the file is still converted; another signal still ends the run
+// without leaving the partial output behind.
+TEST(EndToEnd, AnIgnoredSignalStaysIgnored) {
+  if (testing_windows()) GTEST_SKIP();  // a console sends no such signal
+  // The writes after a signal that ended the program must not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  std::string part;
+  std::string records = kHeader;
+  for (int i = 0; i < 6; ++i) {
+    if (i < 3) part += kDay2;
+    records += "1,D,100614,0,1,2,3,4,5,0\r\n";
+  }
+  const Files converted = {{"20100614.txt", "@fifo"},
+                           {"20100614.prn", records}};
+  struct Signals {
+    const char* name;
+    int ignored;
+    int sent;
+    int status;
+    Files left;
+  };
+  const Signals cases[] = {
+      {"SIGTERM ignored and sent", SIGTERM, SIGTERM, 0, converted},
+      {"SIGHUP ignored and sent, as under nohup", SIGHUP, SIGHUP, 0, converted},
+      {"SIGTERM ignored, SIGHUP sent",
+       SIGTERM,
+       SIGHUP,
+       128 + SIGHUP,
+       {{"20100614.txt", "@fifo"}}},
+  };
+  const fs::path dir =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  for (const Signals& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "work");
+    make_files(dir / "work", {{"20100614.txt", "@fifo"}});
+    const pid_t pid =
+        start_program(dir, {"*.txt"}, {.ignored_signal = c.ignored});
+    // The program reads the pipe once it has set its handlers.
+    const fs::path fifo = dir / "work" / "20100614.txt";
+    int writer = -1;
+    EXPECT_TRUE(wait_until([&] {
+      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      return writer >= 0;
+    }));
+    fcntl(writer, F_SETFL, 0);
+    EXPECT_EQ(write(writer, part.data(), part.size()),
+              static_cast<ssize_t>(part.size()));
+    EXPECT_TRUE(wait_until([&] {
+      for (const auto& entry : fs::directory_iterator(dir / "work"))
+        if (entry.path().filename().string().ends_with(".tmp")) return true;
+      return false;
+    }));
+    kill(pid, c.sent);
+    // Fails once the program has ended.
+    [[maybe_unused]] const ssize_t written =
+        write(writer, part.data(), part.size());
+    close(writer);
+    EXPECT_EQ(wait_for(pid), c.status);
+    EXPECT_EQ(list_files(dir / "work"), c.left);
+  }
+  fs::remove_all(dir);
 }
 
 const std::string kNoDate = "son nom ne commence pas par une date AAAAMMJJ.\n";

@@ -90,14 +90,19 @@ static int open_mode(int flags, va_list modes) {
              : 0;
 }
 
+/* open and open64: the same call under two names. */
+static int open_as(const char* name, const char* path, int flags, int mode) {
+  const int error = fault_for("open");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL(name, int (*)(const char*, int, ...))(path, flags, mode);
+}
+
 int open(const char* path, int flags, ...) {
   va_list modes;
   va_start(modes, flags);
   const int mode = open_mode(flags, modes);
   va_end(modes);
-  const int error = fault_for("open");
-  if (error != 0 && error != EINTR) FAIL_WITH(error);
-  return REAL("open", int (*)(const char*, int, ...))(path, flags, mode);
+  return open_as("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -105,9 +110,7 @@ int open64(const char* path, int flags, ...) {
   va_start(modes, flags);
   const int mode = open_mode(flags, modes);
   va_end(modes);
-  const int error = fault_for("open");
-  if (error != 0 && error != EINTR) FAIL_WITH(error);
-  return REAL("open64", int (*)(const char*, int, ...))(path, flags, mode);
+  return open_as("open64", path, flags, mode);
 }
 
 int openat(int directory, const char* path, int flags, ...) {
