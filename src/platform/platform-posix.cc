@@ -57,38 +57,36 @@ sigset_t interrupt_set() {
 // A dot first keeps the name out of every mask that does not begin with a
 // dot; the process id keeps two runs in one folder apart.
 std::string temporary_name_for(unsigned attempt) {
-  return ".cotconv-" + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + ".tmp";
+  static const std::string process = std::to_string(::getpid());
+  return ".cotconv-" + process + "-" + std::to_string(attempt) + ".tmp";
 }
 
 }  // namespace
 
 bool create_temporary_output(std::string_view directory,
                              std::string& temporary_name, FileHandle& file) {
-  // An interrupt between the creation and the registration would leave the
-  // file behind, and one before the creation must not remove a file of that
-  // name that is another's: both happen with the interrupts held back.
-  const sigset_t interrupts = interrupt_set();
-  sigset_t previous;
-  ::sigprocmask(SIG_BLOCK, &interrupts, &previous);
   int fd = -1;
   // A name left by a process that was killed, whose id is now ours, is
   // passed over.
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    // The name is registered before the file exists, so that no moment
+    // leaves it behind. An interrupt before the creation removes at most a
+    // file of that name left by a dead process: no living one has our id.
+    // The text changes only while nothing is registered.
+    output_to_remove.store(nullptr);
     temporary_name = std::string(directory) + temporary_name_for(attempt);
+    output_to_remove.store(temporary_name.c_str());
     // 0666 less the umask: the permissions of any new file.
     fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  const int error = errno;
-  if (fd >= 0) {
-    output_to_remove.store(temporary_name.c_str());
-    file.value = fd;
+  if (fd < 0) {
+    output_to_remove.store(nullptr);
+    return false;
   }
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return fd >= 0;
+  file.value = fd;
+  return true;
 }
 
 bool is_temporary_name(std::string_view name) {
