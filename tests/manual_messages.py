@@ -94,10 +94,11 @@ MESSAGES = [
 ]
 
 # The sources whose texts are messages; the constants that hold the banner
-# and the help, which the manuals show as a whole, not message by message.
+# and the help, which the manuals show as a whole, not message by message,
+# and the build's own checks, which no user reads.
 SOURCES = ["src/run/texts.cc", "src/run/batch.cc", "src/run/cotconv.cc",
            "src/run/console.cc", "src/convert/quote_file.cc"]
-NOT_MESSAGES = re.compile(r"\bk(Banner|Help\w*)\s*=")
+NOT_MESSAGES = re.compile(r"\bk(Banner|Help\w*)\s*=|\bstatic_assert\b")
 
 PLACEHOLDER = re.compile(r"%[sd]")
 
