@@ -112,14 +112,14 @@ check out/cotconv-days.prn out/awk-days.prn
 echo "outputs identical to the awk conversion"
 
 # Peak resident memory, for a small input and a large one.
-"$generate" daily 15000 in/small.txt
-"$generate" daily "$memory_lines" in/large.txt
+"$generate" daily 15000 in/20100612.txt
+"$generate" daily "$memory_lines" in/20100613.txt
 peak_kib() { (cd out && /usr/bin/time -f %M "$cotconv" "../in/$1" 2>&1 >/dev/null | tail -n 1); }
-small_size=$(du -m in/small.txt | cut -f1)
-large_size=$(du -m in/large.txt | cut -f1)
-small_peak=$(peak_kib small.txt)
-large_peak=$(peak_kib large.txt)
-rm -f in/large.txt out/large.prn out/small.prn
+small_size=$(du -m in/20100612.txt | cut -f1)
+large_size=$(du -m in/20100613.txt | cut -f1)
+small_peak=$(peak_kib 20100612.txt)
+large_peak=$(peak_kib 20100613.txt)
+rm -f in/20100613.txt out/20100613.prn out/20100612.prn
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
