@@ -71,23 +71,19 @@ bool is_valid_price_read_ahead(std::string_view field_text,
   check_read_ahead(field_text, kPriceReadAhead - size, readable_end);
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
-  const unsigned inside = (1u << size) - 1;
-  const unsigned separators =
-      static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))))) &
-      inside;
   // A digit less '0' is below 10, as an unsigned byte.
   const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
-  // The digits after the separator, less three of them, must be none; with
-  // no separator there are none. No branches: whether a price holds a
-  // separator changes from line to line.
-  unsigned fraction = digits & inside & ~(separators | (separators - 1));
-  for (int i = 0; i < 3; ++i) fraction &= fraction - 1;
-  const unsigned second_separator = separators & (separators - 1);
-  return (fraction | second_separator) == 0 && (digits & inside) != 0;
+  const unsigned others = ~digits & ((1u << size) - 1);
+  // The usual price: digits and one separator, at most three digits after
+  // it, and a digit beside it. '.' and ',' differ in one bit alone.
+  if ((others & (others - 1)) == 0 && size > 1) {
+    if (others == 0) return true;
+    const auto at = static_cast<unsigned>(__builtin_ctz(others));
+    if ((field_text[at] | 2) == '.' && size - at <= 4) return true;
+  }
+  return is_valid_price(field_text);
 #else
   return is_valid_price(field_text);
 #endif

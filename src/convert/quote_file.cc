@@ -105,12 +105,13 @@ struct FileContext {
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
-  if (static_cast<std::size_t>(
-          split_fields_read_ahead(line, fields, file.readable_end)) != wanted) {
+  const SplitLine split =
+      split_line_read_ahead(line, fields, file.readable_end);
+  if (static_cast<std::size_t>(split.count) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, true);
     return false;
   }
-  if (may_hold_quote_read_ahead(line, file.readable_end))
+  if (split.may_hold_quote)
     unquote_fields(std::span<std::string_view>(fields.data(), wanted));
   // The history layout's first field is the date; the daily layout's is the
   // code, then comes the name.
