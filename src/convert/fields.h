@@ -23,6 +23,14 @@ inline void trim_line_end(std::string_view& line) {
       std::uint64_t{1} << ';';
   const char* const begin = line.data();
   const char* end = begin + line.size();
+  // Nearly every line ends with CR LF after a byte that stays.
+  if (line.size() >= 3 && end[-1] == '\n' && end[-2] == '\r') {
+    const auto c = static_cast<unsigned char>(end[-3]);
+    if (c >= 64 || ((kTrimmed >> c) & 1) == 0) {
+      line.remove_suffix(2);
+      return;
+    }
+  }
   while (end != begin) {
     const auto c = static_cast<unsigned char>(end[-1]);
     if (c >= 64 || ((kTrimmed >> c) & 1) == 0) break;
@@ -207,23 +215,75 @@ inline int split_long_line(std::string_view line,
 
 }  // namespace fields_detail
 
+namespace fields_detail {
+
+// The fields of a line of at most 128 bytes whose separators, `low` and
+// `high` its bits restricted to the line's bytes, are single and neither
+// first nor last, nearly every line: each separator then ends a field and
+// starts the next, and a field may run on from one mask into the other.
+inline int split_single_separators(std::string_view line, std::uint64_t low,
+                                   std::uint64_t high,
+                                   std::span<std::string_view> fields) {
+  int count = 0;
+  std::size_t start = 0;
+  for (; low != 0; low &= low - 1) {
+    const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(low));
+    store_field(fields, count++,
+                std::string_view(line.data() + start, stop - start));
+    start = stop + 1;
+  }
+  for (; high != 0; high &= high - 1) {
+    const std::size_t stop = 64 + static_cast<unsigned>(__builtin_ctzll(high));
+    store_field(fields, count++,
+                std::string_view(line.data() + start, stop - start));
+    start = stop + 1;
+  }
+  store_field(fields, count++,
+              std::string_view(line.data() + start, line.size() - start));
+  return count;
+}
+
+// The bits of the first `size` bytes alone, `size` below 64.
+inline std::uint64_t first_bits(std::uint64_t bits, std::size_t size) {
+  return bits & ~(kAllBits << size);
+}
+
+}  // namespace fields_detail
+
 inline SplitLine split_line_read_ahead(std::string_view line,
                                        std::span<std::string_view> fields,
                                        const char* readable_end) {
   check_read_ahead(line, kFieldReadAhead, readable_end);
   using namespace fields_detail;
-  if (line.size() > 128) return {split_long_line(line, fields), true};
-  const BlockBits low = block_bits(line.data(), line.size());
-  if (line.size() < 64)
-    return {split_block<true>(line.data(), low.separators, fields, 0),
-            low.quotes};
-  if (line.size() == 64)
-    return {split_block<false>(line.data(), low.separators, fields, 0),
-            low.quotes};
-  const BlockBits high = block_bits(line.data() + 64, line.size() - 64);
+  const std::size_t size = line.size();
+  if (size > 128) return {split_long_line(line, fields), true};
+  const BlockBits low = block_bits(line.data(), size);
+  const BlockBits high = size > 64 ? block_bits(line.data() + 64, size - 64)
+                                   : BlockBits{kAllBits, false};
   const bool may_hold_quote = low.quotes || high.quotes;
+  // The separators among the line's bytes.
+  const std::uint64_t low_in =
+      size >= 64 ? low.separators : first_bits(low.separators, size);
+  const std::uint64_t high_in = size >= 128 ? high.separators
+                                : size > 64
+                                    ? first_bits(high.separators, size - 64)
+                                    : 0;
+  const std::uint64_t first_or_doubled =
+      (low_in & ((low_in << 1) | 1)) |
+      (high_in & ((high_in << 1) | (low_in >> 63)));
+  const std::uint64_t last = size == 0    ? 1
+                             : size <= 64 ? low_in >> (size - 1)
+                                          : high_in >> (size - 65);
+  if ((first_or_doubled | last) == 0)
+    return {split_single_separators(line, low_in, high_in, fields),
+            may_hold_quote};
   int count = 0;
-  if (!split_two_blocks(line, low.separators, high.separators, fields, count))
+  if (size < 64)
+    count = split_block<true>(line.data(), low.separators, fields, 0);
+  else if (size == 64)
+    count = split_block<false>(line.data(), low.separators, fields, 0);
+  else if (!split_two_blocks(line, low.separators, high.separators, fields,
+                             count))
     count = split_long_line(line, fields);
   return {count, may_hold_quote};
 }

@@ -140,11 +140,14 @@ struct FileContext {
   const RecordValues values{
       std::span<const std::string_view, 4>(fields.data() + first_price, 4),
       fields[first_price + 4], file.readable_end};
-  if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
-    return false;
-  if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
-    report_line(diagnostics, line_index, kBadVolume, false);
-    return false;
+  if (!values_pass_read_ahead(values.prices, values.volume,
+                              file.readable_end)) {
+    if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
+      return false;
+    if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
+      report_line(diagnostics, line_index, kBadVolume, false);
+      return false;
+    }
   }
   write_record(out, ticker,
                {history ? nullptr : &file.daily_columns, fields[0],

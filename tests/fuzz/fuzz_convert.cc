@@ -24,6 +24,15 @@
 
 namespace {
 
+// The hint names the command as the platform's shell takes it.
+#ifdef _WIN32
+constexpr std::string_view kHint =
+    "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+#else
+constexpr std::string_view kHint =
+    "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
+#endif
+
 struct Converted {
   FileOutcome outcome;
   std::string output;
@@ -167,8 +176,8 @@ Converted reference_convert(std::string_view input,
     if (history_ticker.empty()) {
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
-          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=')."
-          "\n  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
+      result.diagnostics += kHint;
       return result;
     }
     first_data = 1;
@@ -183,9 +192,8 @@ Converted reference_convert(std::string_view input,
     std::array<std::string_view, 8> fields;
     const std::size_t wanted = options.history_layout ? 6 : 7;
     if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
-      result.diagnostics += rejected +
-                            "la ligne n'est pas au bon format.\n  lancez "
-                            "'COTCONV ?' pour obtenir de l'aide.\n";
+      result.diagnostics += rejected + "la ligne n'est pas au bon format.\n";
+      result.diagnostics += kHint;
       continue;
     }
     for (std::string_view& field : fields) field = unquoted(field);
