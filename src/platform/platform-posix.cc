@@ -57,8 +57,11 @@ sigset_t interrupt_set() {
 // A dot first keeps the name out of every mask that does not begin with a
 // dot; the process id keeps two runs in one folder apart.
 std::string temporary_name_for(unsigned attempt) {
-  return ".cotconv-" + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + ".tmp";
+  // Asked once: the run never forks, and a batch of small files would pay
+  // a system call a file.
+  static const pid_t process = ::getpid();
+  return ".cotconv-" + std::to_string(process) + "-" + std::to_string(attempt) +
+         ".tmp";
 }
 
 }  // namespace
