@@ -1,6 +1,8 @@
 /* The least that any converter of these files must do: read each input in
- * large blocks, find every line end, and write the bytes back out, to a file
- * named as cotconv names its output, in the current directory.
+ * 1 MiB blocks, find every line end, and write the bytes back out, to a file
+ * named as cotconv names its output, in the current directory. The count of
+ * line ends is printed at the end: a count nobody reads would let the
+ * compiler drop the search, and the floor would be a plain copy.
  *
  *   floor FILE...
  */
@@ -9,9 +11,10 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kBlock = 65536 };
+enum { kBlock = 1 << 20 };
 
-static int copy_lines(const char *input, const char *output) {
+/* The line ends of `input`, written to `output`; -1 on a failure. */
+static long copy_lines(const char *input, const char *output) {
   static char block[kBlock];
   const int in = open(input, O_RDONLY);
   const int out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -25,10 +28,11 @@ static int copy_lines(const char *input, const char *output) {
     if (write(out, block, (size_t)count) != count) return -1;
   }
   if (count < 0 || close(in) != 0 || close(out) != 0) return -1;
-  return lines > 0 ? 0 : 1;
+  return lines;
 }
 
 int main(int argc, char **argv) {
+  long lines = 0;
   for (int i = 1; i < argc; ++i) {
     const char *name = strrchr(argv[i], '/');
     name = name ? name + 1 : argv[i];
@@ -37,10 +41,13 @@ int main(int argc, char **argv) {
     if (stem + 5 > sizeof output) return 1;
     memcpy(output, name, stem);
     strcpy(output + stem, ".prn");
-    if (copy_lines(argv[i], output) < 0) {
+    const long count = copy_lines(argv[i], output);
+    if (count < 0) {
       perror(argv[i]);
       return 1;
     }
+    lines += count;
   }
+  printf("%ld lines\n", lines);
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times cotconv against a floor that any converter must pay (bench/floor.c:
-# read in large blocks, find every line end, write the bytes back), against
+# read in 1 MiB blocks, find every line end, write the bytes back, print the
+# count of line ends so that the search is kept), against
 # copying the same bytes (cat, cp, which may copy inside the kernel) and
 # against the same conversion written in awk, on generated inputs, and checks
 # that cotconv's outputs match the awk conversion's byte for byte.
@@ -69,11 +70,11 @@ convert_days() {
   rm -rf out/days && mkdir out/days
   (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1)
 }
-floor_daily() { (cd out/floor && "$floor" ../../in/20100611.txt); }
-floor_history() { (cd out/floor && "$floor" ../../in/history.txt); }
+floor_daily() { (cd out/floor && "$floor" ../../in/20100611.txt >/dev/null); }
+floor_history() { (cd out/floor && "$floor" ../../in/history.txt >/dev/null); }
 floor_days() {
   rm -rf out/floor-days && mkdir out/floor-days
-  (cd out/floor-days && "$floor" ../../in/days/*.txt)
+  (cd out/floor-days && "$floor" ../../in/days/*.txt >/dev/null)
 }
 copy_daily() { cat in/20100611.txt >out/copy.txt; }
 copy_history() { cat in/history.txt >out/copy.txt; }
@@ -111,19 +112,22 @@ for day in in/days/*.txt; do cat "out/days/$(basename "$day" .txt).prn"; done >o
 check out/cotconv-days.prn out/awk-days.prn
 echo "outputs identical to the awk conversion"
 
-# Peak resident memory, for a small input and a large one.
-"$generate" daily 15000 in/20100612.txt
-"$generate" daily "$memory_lines" in/20100613.txt
+# Peak resident memory, for a small input and a large one; a daily file's
+# name must start with its date.
+"$generate" daily 15000 in/20100614.txt
+"$generate" daily "$memory_lines" in/20100615.txt
 peak_kib() { (cd out && /usr/bin/time -f %M "$cotconv" "../in/$1" 2>&1 >/dev/null | tail -n 1); }
-small_size=$(du -m in/20100612.txt | cut -f1)
-large_size=$(du -m in/20100613.txt | cut -f1)
-small_peak=$(peak_kib 20100612.txt)
-large_peak=$(peak_kib 20100613.txt)
-rm -f in/20100613.txt out/20100613.prn out/20100612.prn
+small_size=$(du -m in/20100614.txt | cut -f1)
+large_size=$(du -m in/20100615.txt | cut -f1)
+small_peak=$(peak_kib 20100614.txt)
+large_peak=$(peak_kib 20100615.txt)
+rm -f in/20100615.txt out/20100615.prn out/20100614.prn
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo
-echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+  "$(awk '/^MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo) of memory"
+echo "ratios: cotconv's time over the reference's, medians of $runs runs after a warm-up"
 echo "| workload | cotconv (s) | reference | reference (s) | ratio |"
 echo "|---|---|---|---|---|"
 echo "| daily, $big_lines lines | $time_cotconv_daily | floor | $time_floor_daily | $(ratio "$time_cotconv_daily" "$time_floor_daily") |"

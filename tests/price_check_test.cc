@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -136,6 +138,51 @@ TEST(IsValidVolume, AnythingButAComma) {
         std::string_view(bytes).substr(0, std::strlen(c.text));
     EXPECT_EQ(is_valid_volume(text), c.passes);
     EXPECT_EQ(is_valid_volume_read_ahead(text, bytes.data() + bytes.size()),
+              c.passes);
+  }
+}
+
+// The five values of a line, one separator apart, checked at once: true
+// only when every one passes; any other shape is left to the field checks.
+TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
+  struct Case {
+    const char* name;
+    const char* values;  // four prices and a volume, ';' between
+    bool passes;
+  };
+  const Case cases[] = {
+      {"points and commas", "40.10;40,55;39.800;40.2;1234567", true},
+      {"whole prices", "40;41;39;40;0", true},
+      {"a separator first or last", ".5;5.;0,5;5,;7", true},
+      {"four fraction digits", "40.1055;40.55;39.80;40.20;1", false},
+      {"four fraction digits last", "40.10;40.55;39.80;40.2055;1", false},
+      {"two separators", "40.1.0;40.55;39.80;40.20;1", false},
+      {"two separators apart", "4.0.10;40.55;39.80;40.20;1", false},
+      {"a lone point", "40.10;.;39.80;40.20;1", false},
+      {"a lone comma last", "40.10;40.55;39.80;,;1", false},
+      {"a letter", "n/a;40.55;39.80;40.20;1", false},
+      {"a comma in the volume", "40.10;40.55;39.80;40.20;1,5", false},
+      {"a point in the volume, left to the field checks",
+       "40.10;40.55;39.80;40.20;1.5", false},
+      {"a space, left to the field checks", "40 10;40.55;39.80;40.20;1", false},
+      {"digits after the volume count for nothing", "40.10;40.55;39.80;40.20;9",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Bytes that would pass follow the values, and must count for nothing.
+    const std::string bytes = std::string(c.values) + std::string(64, '1');
+    const std::string_view line(bytes.data(), std::strlen(c.values));
+    std::array<std::string_view, 5> fields;
+    std::size_t count = 0;
+    for (std::size_t start = 0; count < fields.size();) {
+      const std::size_t stop = std::min(line.find(';', start), line.size());
+      fields[count++] = line.substr(start, stop - start);
+      start = stop + 1;
+    }
+    EXPECT_EQ(values_pass_read_ahead(
+                  std::span<const std::string_view, 4>(fields.data(), 4),
+                  fields[4], bytes.data() + bytes.size()),
               c.passes);
   }
 }

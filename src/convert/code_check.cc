@@ -92,6 +92,21 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits) {
   // The usual ISIN, told before any trim: it has no space at its ends.
   if (code.size() == 12 && is_ascii_isin(code)) return code;
+  // The usual Sicovam code, digits alone and too few to wrap: its number is
+  // its text without the leading zeros.
+  if (code.size() <= 9) {
+    bool all_digits = true;
+    std::size_t zeros = code.size();
+    for (std::size_t i = code.size(); i-- > 0;) {
+      const auto digit = static_cast<unsigned char>(code[i] - '0');
+      all_digits &= digit < 10;
+      if (digit != 0) zeros = i;
+    }
+    if (all_digits) {
+      if (zeros == code.size()) return std::nullopt;
+      return code.substr(zeros);
+    }
+  }
   code = without_edge_spaces(code);
   if (is_isin_shaped(code)) return code;
   if (holds_letter(code)) return std::nullopt;

@@ -18,9 +18,10 @@ using TickerDigits = std::array<char, kTickerReadAhead>;
 
 // The ticker for the code field of a daily line, read without the spaces
 // (0x20 and the no-break space 0xA0) at its start and end: the code itself
-// when it is ISIN-shaped, otherwise its number written in decimal, the
-// digits kept in `digits`. Empty (no ticker) when the code holds a letter and
-// is not ISIN-shaped, or when its number is 0.
+// when it is ISIN-shaped, otherwise its number written in decimal: a part of
+// `code` when the code is that number with leading zeros (the usual Sicovam
+// code), the digits kept in `digits` otherwise. Empty (no ticker) when the code
+// holds a letter and is not ISIN-shaped, or when its number is 0.
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits);
 

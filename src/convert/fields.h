@@ -23,6 +23,14 @@ inline void trim_line_end(std::string_view& line) {
       std::uint64_t{1} << ';';
   const char* const begin = line.data();
   const char* end = begin + line.size();
+  // Nearly every line ends with CR LF after a byte that stays.
+  if (line.size() >= 3 && end[-1] == '\n' && end[-2] == '\r') {
+    const auto c = static_cast<unsigned char>(end[-3]);
+    if (c >= 64 || ((kTrimmed >> c) & 1) == 0) {
+      line.remove_suffix(2);
+      return;
+    }
+  }
   while (end != begin) {
     const auto c = static_cast<unsigned char>(end[-1]);
     if (c >= 64 || ((kTrimmed >> c) & 1) == 0) break;
@@ -46,29 +54,18 @@ int split_fields_read_ahead(std::string_view line,
                             std::span<std::string_view> fields,
                             const char* readable_end);
 
-// False when `line` holds no '"'; true when it may, as a spreadsheet's
-// quoted fields do. With SSE2 it reads kFieldReadAhead bytes from the line's
-// start, and a quote among them past its end counts too: the caller then
-// looks at each field, which costs time alone. A longer line is taken to
-// hold one.
-inline bool may_hold_quote_read_ahead(
-    std::string_view line, [[maybe_unused]] const char* readable_end) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  if (line.size() > kFieldReadAhead) return true;
-  check_read_ahead(line, kFieldReadAhead - line.size(), readable_end);
-  const __m128i quotes = _mm_set1_epi8('"');
-  __m128i found = _mm_setzero_si128();
-  for (std::size_t i = 0; i < kFieldReadAhead; i += 16)
-    found = _mm_or_si128(
-        found,
-        _mm_cmpeq_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i)),
-            quotes));
-  return _mm_movemask_epi8(found) != 0;
-#else
-  return line.find('"') != std::string_view::npos;
-#endif
-}
+// A line's fields as split_fields_read_ahead stores them, and whether the
+// line may hold a '"', as a spreadsheet's quoted fields do: false only when
+// it holds none. A quote among the bytes read past the line counts too, and
+// a line longer than 128 bytes is taken to hold one: the caller then looks at
+// each field, which costs time alone.
+struct SplitLine {
+  int count;
+  bool may_hold_quote;
+};
+SplitLine split_line_read_ahead(std::string_view line,
+                                std::span<std::string_view> fields,
+                                const char* readable_end);
 
 // The fast split's definitions stay here, inline, so that the conversion
 // loop takes them in on builds without link-time optimisation (the Windows
@@ -79,27 +76,44 @@ inline bool is_separator(char c) { return c == '\t' || c == ';'; }
 
 inline constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
-// Bit i is set when at[i] is a tab or ';' or lies past the first `left`
-// bytes. Reads 64 bytes, within kFieldReadAhead past the line.
-inline std::uint64_t separator_bits(const char* at, std::size_t left) {
-  std::uint64_t bits = 0;
+// A block of 64 bytes of a line: bit i of `separators` stands for its byte
+// i.
+struct BlockBits {
+  std::uint64_t separators;  // a tab or ';', or a byte past the line
+  bool quotes;  // a '"' among the 64 bytes, within the line or past it
+};
+
+// The bits of the 64 bytes at `at`, of which the first `left` are the
+// line's. Reads 64 bytes, within kFieldReadAhead past the line. A quote past
+// the line counts, as telling it from one within would cost every line more
+// than looking at the fields of the few lines it misleads.
+inline BlockBits block_bits(const char* at, std::size_t left) {
+  std::uint64_t separators = 0;
+  bool quotes = false;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const __m128i tabs = _mm_set1_epi8('\t');
   const __m128i semicolons = _mm_set1_epi8(';');
+  const __m128i quote = _mm_set1_epi8('"');
+  __m128i quote_found = _mm_setzero_si128();
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
     const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
                                        _mm_cmpeq_epi8(bytes, semicolons));
-    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
-            << (16 * i);
+    separators |=
+        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
+        << (16 * i);
+    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
   }
+  quotes = _mm_movemask_epi8(quote_found) != 0;
 #else
-  for (std::size_t i = 0; i < std::min<std::size_t>(left, 64); ++i)
-    bits |= std::uint64_t{is_separator(at[i])} << i;
+  for (std::size_t i = 0; i < std::min<std::size_t>(left, 64); ++i) {
+    separators |= std::uint64_t{is_separator(at[i])} << i;
+    quotes = quotes || at[i] == '"';
+  }
 #endif
-  if (left < 64) bits |= kAllBits << left;
-  return bits;
+  if (left < 64) separators |= kAllBits << left;
+  return {separators, quotes};
 }
 
 inline void store_field(std::span<std::string_view> fields, int count,
@@ -111,26 +125,54 @@ inline void store_field(std::span<std::string_view> fields, int count,
 // In the masks below, a field starts at a byte that is no separator after
 // one that is, and ends at a separator after a byte that is none.
 
-// A line of at most 64 bytes, nearly every line: one mask, whose starts and
-// ends pair up in order. Kept apart from the loop for longer lines, which
-// handles these lines too: merged into it, they took fewer instructions but
-// more time, as measured.
-inline int split_short_line(std::string_view line,
-                            std::span<std::string_view> fields) {
-  int count = 0;
-  const std::uint64_t separators = separator_bits(line.data(), line.size());
+// The fields of the 64 bytes at `at`, after `count` fields already
+// stored, from their separator bits, where every byte past the text to split
+// counts as a separator and the byte before `at` is one: the starts and ends
+// then pair up in order. With `kClosed`, the text is shorter than 64 bytes,
+// so that every field's end is in the mask and the bit scans need no test
+// for an empty mask.
+template <bool kClosed>
+inline int split_block(const char* at, std::uint64_t separators,
+                       std::span<std::string_view> fields, int count) {
   const std::uint64_t after_separator = (separators << 1) | 1;
   std::uint64_t starts = ~separators & after_separator;
   std::uint64_t ends = separators & ~after_separator;
   for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
-    const auto start = static_cast<std::size_t>(std::countr_zero(starts));
-    // A field that runs to the 64th byte ends past the mask.
-    const std::size_t stop =
-        ends == 0 ? 64 : static_cast<std::size_t>(std::countr_zero(ends));
-    store_field(fields, count++,
-                std::string_view(line.data() + start, stop - start));
+    std::size_t start;
+    std::size_t stop;
+    if constexpr (kClosed) {
+      start = static_cast<unsigned>(__builtin_ctzll(starts));
+      stop = static_cast<unsigned>(__builtin_ctzll(ends));
+    } else {
+      start = static_cast<std::size_t>(std::countr_zero(starts));
+      // A field that runs to the 64th byte ends past the mask.
+      stop = ends == 0 ? 64 : static_cast<std::size_t>(std::countr_zero(ends));
+    }
+    store_field(fields, count++, std::string_view(at + start, stop - start));
   }
   return count;
+}
+
+// A line of 65 to 128 bytes, more than half of a daily file's, from two
+// masks: the fields up to the last separator of the first 64 bytes, then
+// those of the 64 bytes after it, whose mask is shifted out of both. False,
+// with nothing stored, when the rest is longer than 64 bytes (a long field);
+// the loop for longer lines then takes the line.
+inline bool split_two_blocks(std::string_view line, std::uint64_t low,
+                             std::uint64_t high,
+                             std::span<std::string_view> fields, int& count) {
+  if (low == 0) return false;
+  const auto last = static_cast<std::size_t>(63 - std::countl_zero(low));
+  if (line.size() - (last + 1) > 64) return false;
+  count = split_block<true>(line.data(), low | (kAllBits << last), fields, 0);
+  // Bit i: byte last + 1 + i, every one of them read; the shift of `low` is
+  // made in two steps, since `last` may be 63.
+  const std::uint64_t rest = (low >> last >> 1) | (high << (63 - last));
+  const std::size_t rest_size = line.size() - (last + 1);
+  count = rest_size < 64
+              ? split_block<true>(line.data() + last + 1, rest, fields, count)
+              : split_block<false>(line.data() + last + 1, rest, fields, count);
+  return true;
 }
 
 // A longer line, 64 bytes a mask: a field may go on from one block into the
@@ -142,7 +184,7 @@ inline int split_long_line(std::string_view line,
   std::size_t start = 0;
   for (std::size_t base = 0; base < line.size(); base += 64) {
     const std::uint64_t separators =
-        separator_bits(line.data() + base, line.size() - base);
+        block_bits(line.data() + base, line.size() - base).separators;
     // Bit i: the byte before base + i is a separator.
     const std::uint64_t after_separator =
         (separators << 1) | std::uint64_t{!in_field};
@@ -173,12 +215,83 @@ inline int split_long_line(std::string_view line,
 
 }  // namespace fields_detail
 
+namespace fields_detail {
+
+// The fields of a line of at most 128 bytes whose separators, `low` and
+// `high` its bits restricted to the line's bytes, are single and neither
+// first nor last, nearly every line: each separator then ends a field and
+// starts the next, and a field may run on from one mask into the other.
+inline int split_single_separators(std::string_view line, std::uint64_t low,
+                                   std::uint64_t high,
+                                   std::span<std::string_view> fields) {
+  int count = 0;
+  std::size_t start = 0;
+  for (; low != 0; low &= low - 1) {
+    const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(low));
+    store_field(fields, count++,
+                std::string_view(line.data() + start, stop - start));
+    start = stop + 1;
+  }
+  for (; high != 0; high &= high - 1) {
+    const std::size_t stop = 64 + static_cast<unsigned>(__builtin_ctzll(high));
+    store_field(fields, count++,
+                std::string_view(line.data() + start, stop - start));
+    start = stop + 1;
+  }
+  store_field(fields, count++,
+              std::string_view(line.data() + start, line.size() - start));
+  return count;
+}
+
+// The bits of the first `size` bytes alone, `size` below 64.
+inline std::uint64_t first_bits(std::uint64_t bits, std::size_t size) {
+  return bits & ~(kAllBits << size);
+}
+
+}  // namespace fields_detail
+
+inline SplitLine split_line_read_ahead(std::string_view line,
+                                       std::span<std::string_view> fields,
+                                       const char* readable_end) {
+  check_read_ahead(line, kFieldReadAhead, readable_end);
+  using namespace fields_detail;
+  const std::size_t size = line.size();
+  if (size > 128) return {split_long_line(line, fields), true};
+  const BlockBits low = block_bits(line.data(), size);
+  const BlockBits high = size > 64 ? block_bits(line.data() + 64, size - 64)
+                                   : BlockBits{kAllBits, false};
+  const bool may_hold_quote = low.quotes || high.quotes;
+  // The separators among the line's bytes.
+  const std::uint64_t low_in =
+      size >= 64 ? low.separators : first_bits(low.separators, size);
+  const std::uint64_t high_in = size >= 128 ? high.separators
+                                : size > 64
+                                    ? first_bits(high.separators, size - 64)
+                                    : 0;
+  const std::uint64_t first_or_doubled =
+      (low_in & ((low_in << 1) | 1)) |
+      (high_in & ((high_in << 1) | (low_in >> 63)));
+  const std::uint64_t last = size == 0    ? 1
+                             : size <= 64 ? low_in >> (size - 1)
+                                          : high_in >> (size - 65);
+  if ((first_or_doubled | last) == 0)
+    return {split_single_separators(line, low_in, high_in, fields),
+            may_hold_quote};
+  int count = 0;
+  if (size < 64)
+    count = split_block<true>(line.data(), low.separators, fields, 0);
+  else if (size == 64)
+    count = split_block<false>(line.data(), low.separators, fields, 0);
+  else if (!split_two_blocks(line, low.separators, high.separators, fields,
+                             count))
+    count = split_long_line(line, fields);
+  return {count, may_hold_quote};
+}
+
 inline int split_fields_read_ahead(std::string_view line,
                                    std::span<std::string_view> fields,
                                    const char* readable_end) {
-  check_read_ahead(line, kFieldReadAhead, readable_end);
-  return line.size() <= 64 ? fields_detail::split_short_line(line, fields)
-                           : fields_detail::split_long_line(line, fields);
+  return split_line_read_ahead(line, fields, readable_end).count;
 }
 
 #endif

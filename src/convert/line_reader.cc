@@ -11,6 +11,7 @@ namespace {
 static_assert(kFieldReadAhead <= kReadAhead);
 static_assert(kPriceReadAhead <= kReadAhead);
 static_assert(kVolumeReadAhead <= kReadAhead);
+static_assert(kValuesCheckReadAhead <= kReadAhead);
 static_assert(kTickerReadAhead <= kReadAhead);
 static_assert(kValuesReadAhead <= kReadAhead);
 static_assert(kLineFeedReadAhead <= kReadAhead);

@@ -71,23 +71,19 @@ bool is_valid_price_read_ahead(std::string_view field_text,
   check_read_ahead(field_text, kPriceReadAhead - size, readable_end);
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
-  const unsigned inside = (1u << size) - 1;
-  const unsigned separators =
-      static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')),
-                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))))) &
-      inside;
   // A digit less '0' is below 10, as an unsigned byte.
   const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
-  // The digits after the separator, less three of them, must be none; with
-  // no separator there are none. No branches: whether a price holds a
-  // separator changes from line to line.
-  unsigned fraction = digits & inside & ~(separators | (separators - 1));
-  for (int i = 0; i < 3; ++i) fraction &= fraction - 1;
-  const unsigned second_separator = separators & (separators - 1);
-  return (fraction | second_separator) == 0 && (digits & inside) != 0;
+  const unsigned others = ~digits & ((1u << size) - 1);
+  // The usual price: digits and one separator, at most three digits after
+  // it, and a digit beside it. '.' and ',' differ in one bit alone.
+  if ((others & (others - 1)) == 0 && size > 1) {
+    if (others == 0) return true;
+    const auto at = static_cast<unsigned>(__builtin_ctz(others));
+    if ((field_text[at] | 2) == '.' && size - at <= 4) return true;
+  }
+  return is_valid_price(field_text);
 #else
   return is_valid_price(field_text);
 #endif
@@ -110,5 +106,73 @@ bool is_valid_volume_read_ahead(std::string_view field_text,
   return (commas & ((1u << size) - 1)) == 0;
 #else
   return is_valid_volume(field_text);
+#endif
+}
+
+bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
+                            std::string_view volume,
+                            [[maybe_unused]] const char* readable_end) {
+  const char* const first = prices[0].data();
+  const auto size =
+      static_cast<std::size_t>(volume.data() + volume.size() - first);
+  std::size_t fields_size = volume.size() + prices.size();
+  for (const std::string_view price : prices) fields_size += price.size();
+  if (fields_size != size || size >= 64) return false;
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  check_read_ahead(std::string_view(first, size), kValuesCheckReadAhead - size,
+                   readable_end);
+  // Bit i stands for first[i]: the digits, the bytes that are '.' or ','
+  // (they differ in one bit alone), and the separators after the prices.
+  std::uint64_t digits = 0;
+  std::uint64_t points = 0;
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i two = _mm_set1_epi8(2);
+  const __m128i point = _mm_set1_epi8('.');
+  // Three blocks hold the values of nearly every line.
+  const int blocks = size > 48 ? 4 : 3;
+  for (int i = 0; i < blocks; ++i) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * i));
+    const __m128i from_zero = _mm_sub_epi8(bytes, zero);
+    digits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
+                  _mm_cmpeq_epi8(_mm_min_epu8(from_zero, nine), from_zero)))}
+              << (16 * i);
+    points |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
+                  _mm_cmpeq_epi8(_mm_or_si128(bytes, two), point)))}
+              << (16 * i);
+  }
+  std::uint64_t separators = 0;
+  for (const std::string_view price : prices)
+    separators |= std::uint64_t{1} << (price.data() + price.size() - first);
+  const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
+  // The bytes that are neither digits nor separators: each must be a
+  // price's one '.' or ',', followed within four bytes by the price's end
+  // with no other before it (so at most three digits after it), and not
+  // alone between two separators (so the price holds a digit). The volume
+  // holds digits only: no ','.
+  const std::uint64_t others = inside & ~digits & ~separators;
+  const std::uint64_t volume_start = std::uint64_t{1}
+                                     << (volume.data() - first);
+  const std::uint64_t end_within_four = (separators >> 1) | (separators >> 2) |
+                                        (separators >> 3) | (separators >> 4);
+  // Another such byte before the price's end: one, two or three bytes on,
+  // with no separator before it.
+  const std::uint64_t other_before_end =
+      (others >> 1) | ((others >> 2) & ~(separators >> 1)) |
+      ((others >> 3) & ~(separators >> 1) & ~(separators >> 2));
+  const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
+  return (others & ~points) == 0 && others < volume_start &&
+         (others & ~end_within_four) == 0 && (others & other_before_end) == 0 &&
+         (others & alone) == 0;
+#else
+  const auto digits_or_points = [](std::string_view text, bool points) {
+    for (const char c : text)
+      if (!is_digit(c) && !(points && (c == '.' || c == ','))) return false;
+    return true;
+  };
+  for (const std::string_view price : prices)
+    if (!digits_or_points(price, true) || !is_valid_price(price)) return false;
+  return digits_or_points(volume, false);
 #endif
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 // Reads `field_text` as a fixed-point decimal with at most `decimals` digits
@@ -34,5 +35,16 @@ bool is_valid_volume(std::string_view field_text);
 inline constexpr std::size_t kVolumeReadAhead = 16;
 bool is_valid_volume_read_ahead(std::string_view field_text,
                                 const char* readable_end);
+
+// True when the four prices and the volume follow each other one separator
+// apart within less than 64 bytes, hold only digits (and the prices '.' or
+// ','), and all pass their checks; told from one read of the 64 bytes at the
+// first price. False when a field fails, and whenever the fields have
+// another shape (quotes, spaces, a long line): the caller then checks each
+// field. Reads up to kValuesCheckReadAhead bytes past the volume: they must
+// lie before `readable_end`.
+inline constexpr std::size_t kValuesCheckReadAhead = 64;
+bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
+                            std::string_view volume, const char* readable_end);
 
 #endif

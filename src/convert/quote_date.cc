@@ -1,6 +1,8 @@
 #include "convert/quote_date.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -53,20 +55,37 @@ bool date_from_digits(std::string_view text, QuoteDate& date) {
 }
 
 bool date_from_history_field(std::string_view field, QuoteDate& date) {
-  // The usual dd/mm/yyyy, nearly every line, told without the walk below:
-  // its digits tested together, without a branch each.
-  if (field.size() == 10 && !is_digit(field[2]) && !is_digit(field[5])) {
-    const auto digit = [field](std::size_t i) {
-      return static_cast<unsigned>(static_cast<unsigned char>(field[i])) -
-             unsigned{'0'};
-    };
-    const unsigned d0 = digit(0), d1 = digit(1), d3 = digit(3), d4 = digit(4),
-                   d6 = digit(6), d7 = digit(7), d8 = digit(8), d9 = digit(9);
-    if ((d0 < 10) & (d1 < 10) & (d3 < 10) & (d4 < 10) & (d6 < 10) & (d7 < 10) &
-        (d8 < 10) & (d9 < 10)) {
-      const unsigned year = d6 * 1000 + d7 * 100 + d8 * 10 + d9;
-      const unsigned month = d3 * 10 + d4;
-      const unsigned day = d0 * 10 + d1;
+  // The usual dd/mm/yyyy, nearly every line, told without the walk below.
+  if (field.size() == 10 && !is_digit(field[2]) && !is_digit(field[5]) &&
+      std::endian::native == std::endian::little) {
+    // Eight bytes from the start and eight from the third: a byte is a digit
+    // when its high half is 3 and adding 6 to it leaves that so. A carry out
+    // of a separator's byte can only fail a digit that would pass: the walk
+    // then reads the field.
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, field.data(), 8);
+    std::memcpy(&tail, field.data() + 2, 8);
+    constexpr std::uint64_t kHeadDigits = 0xF0F000F0F000F0F0ULL;  // ddxmmxyy
+    constexpr std::uint64_t kTailDigits = 0xF0F0000000000000ULL;  // ......yy
+    constexpr std::uint64_t kThrees = 0x3030303030303030ULL;
+    constexpr std::uint64_t kSixes = 0x0606060606060606ULL;
+    const bool digits =
+        (head & kHeadDigits) == (kThrees & kHeadDigits) &&
+        ((head + kSixes) & kHeadDigits) == (kThrees & kHeadDigits) &&
+        (tail & kTailDigits) == (kThrees & kTailDigits) &&
+        ((tail + kSixes) & kTailDigits) == (kThrees & kTailDigits);
+    if (digits) {
+      // Each pair of digits as a number in its first byte: ten times the
+      // first and the second, no byte above 165.
+      const std::uint64_t head_values = head & 0x0F0F0F0F0F0F0F0FULL;
+      const std::uint64_t tail_values = tail & 0x0F0F0F0F0F0F0F0FULL;
+      const std::uint64_t head_pairs = head_values * 10 + (head_values >> 8);
+      const std::uint64_t tail_pairs = tail_values * 10 + (tail_values >> 8);
+      const auto day = static_cast<unsigned>(head_pairs & 0xFF);
+      const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
+      const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
+                        static_cast<unsigned>((tail_pairs >> 48) & 0xFF);
       date = QuoteDate{static_cast<std::int32_t>(year),
                        static_cast<std::int32_t>(month),
                        static_cast<std::int32_t>(day)};

@@ -105,12 +105,13 @@ struct FileContext {
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
-  if (static_cast<std::size_t>(
-          split_fields_read_ahead(line, fields, file.readable_end)) != wanted) {
+  const SplitLine split =
+      split_line_read_ahead(line, fields, file.readable_end);
+  if (static_cast<std::size_t>(split.count) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, true);
     return false;
   }
-  if (may_hold_quote_read_ahead(line, file.readable_end))
+  if (split.may_hold_quote)
     unquote_fields(std::span<std::string_view>(fields.data(), wanted));
   // The history layout's first field is the date; the daily layout's is the
   // code, then comes the name.
@@ -139,11 +140,14 @@ struct FileContext {
   const RecordValues values{
       std::span<const std::string_view, 4>(fields.data() + first_price, 4),
       fields[first_price + 4], file.readable_end};
-  if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
-    return false;
-  if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
-    report_line(diagnostics, line_index, kBadVolume, false);
-    return false;
+  if (!values_pass_read_ahead(values.prices, values.volume,
+                              file.readable_end)) {
+    if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
+      return false;
+    if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
+      report_line(diagnostics, line_index, kBadVolume, false);
+      return false;
+    }
   }
   write_record(out, ticker,
                {history ? nullptr : &file.daily_columns, fields[0],

@@ -1,6 +1,11 @@
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/kcmp.h>
+#include <sys/syscall.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -20,6 +25,25 @@ bool locale_wants_utf8() {
 }
 
 bool takes_console_text(StandardStream) { return false; }
+
+bool error_joins_output() {
+  struct stat out;
+  struct stat err;
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0 ||
+      out.st_dev != err.st_dev || out.st_ino != err.st_ino)
+    return false;
+  // A terminal, a pipe or a device keeps no position of its own per opening;
+  // a file opened twice does, and its two streams would overwrite each
+  // other as they do now.
+  if (!S_ISREG(out.st_mode)) return true;
+#ifdef __linux__
+  const pid_t self = ::getpid();
+  return ::syscall(SYS_kcmp, self, self, KCMP_FILE, STDOUT_FILENO,
+                   STDERR_FILENO) == 0;
+#else
+  return false;
+#endif
+}
 
 bool write_console_text(StandardStream, std::string_view) { return false; }
 

@@ -25,6 +25,10 @@ bool takes_console_text(StandardStream stream) {
   return is_console(handle_of(stream));
 }
 
+// A console or a redirection may be shared, but the C runtime's text modes
+// and the console's own writes are the streams' own: never told as one.
+bool error_joins_output() { return false; }
+
 std::wstring console_characters(std::string_view text, unsigned code_page) {
   std::wstring characters;
   std::size_t start = 0;

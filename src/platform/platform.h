@@ -181,6 +181,12 @@ bool locale_wants_utf8();
 // Never on POSIX, where a terminal takes bytes.
 bool takes_console_text(StandardStream stream);
 
+// True when standard error leads where standard output does through one
+// open file: the same terminal, pipe or device, or a file opened once for
+// both ("2>&1"), so that bytes written to either land in one sequence. False
+// when they differ or it cannot be told; always false on Windows.
+bool error_joins_output();
+
 // Writes `text`, in the ANSI code page, as characters to the console window
 // of `stream` (one for which takes_console_text is true), each line feed as
 // CR LF. False when the console did not take all of it.

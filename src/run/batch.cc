@@ -18,10 +18,6 @@ std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
   return read_file(*static_cast<FileHandle*>(context), buffer, size);
 }
 
-bool write_to_file(void* context, const char* data, std::size_t size) {
-  return write_file(*static_cast<FileHandle*>(context), data, size);
-}
-
 // What lives from one entry to the next: the buffers, made once, and the
 // outputs this run has written, which no later entry may replace.
 struct Workspace {
@@ -120,6 +116,26 @@ bool first_line_names_rga(FileHandle& input, Workspace& work) {
          first.find("RGA=") != std::string_view::npos;
 }
 
+// The output of an entry, and the console that must be written first.
+struct EntryOutput {
+  FileHandle* file;
+  OutputBuffer* diagnostics;
+  bool console_written = false;
+};
+
+// An interrupt must find the log up to the file being written: before the
+// output's first bytes, its progress line and its diagnostics so far go out,
+// together when both streams lead to one place.
+bool write_entry_output(void* context, const char* data, std::size_t size) {
+  auto& output = *static_cast<EntryOutput*>(context);
+  if (!output.console_written) {
+    output.console_written = true;
+    flush(*output.diagnostics);
+    flush_out();
+  }
+  return write_file(*output.file, data, size);
+}
+
 // Converts the opened input into the created output, closing neither.
 FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
                                  const ConversionOptions& options,
@@ -127,7 +143,8 @@ FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
                                  FileSummary& summary) {
   Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
-  start_output(work.output, ByteSink{&output, write_to_file});
+  EntryOutput entry_output{&output, &work.diagnostics};
+  start_output(work.output, ByteSink{&entry_output, write_entry_output});
   return convert_quote_file(work.reader, work.output, work.diagnostics, options,
                             date, &summary);
 }
@@ -225,8 +242,8 @@ EntryResult convert_entry(const ConversionOptions& options,
   if (entry == "." || entry == ".." || is_temporary_name(entry))
     return EntryResult::Passed;
   const std::string input_path = std::string(directory) + entry;
+  // Written with the entry's first messages or before its output.
   print_out({"Traitement fichier '", input_path, "' en cours\n"});
-  flush_out();  // an interrupt must find the log up to here
   FileHandle input;
   switch (open_input_file(input_path, input)) {
     case InputOpening::Directory:
@@ -318,6 +335,7 @@ MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
   do {
     const EntryResult result =
         convert_entry(options, directory, output_directory, entry, batch.work);
+    flush_out();  // the log is up to date after every entry
     batch.visited = batch.visited || result != EntryResult::Passed;
     switch (result) {
       case EntryResult::EndsRun:

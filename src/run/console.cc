@@ -11,11 +11,13 @@ namespace {
 struct ConsoleMode {
   bool out_as_text;  // a console window, written as characters
   bool err_as_text;
+  bool err_joins_out;  // both streams land in one sequence
 };
 
 const ConsoleMode& console_mode() {
   static const ConsoleMode mode{takes_console_text(StandardStream::Output),
-                                takes_console_text(StandardStream::Error)};
+                                takes_console_text(StandardStream::Error),
+                                error_joins_output()};
   return mode;
 }
 
@@ -33,6 +35,11 @@ bool write_stream(FILE* file, StandardStream stream, bool as_text,
 // redirected, and the messages must keep their order when both streams go
 // to one file. The diagnostics come gathered per file, so this stays cheap.
 bool write_err(void*, const char* data, std::size_t size) {
+  // Where both streams land in one sequence, the messages join standard
+  // output's buffer in their order: a file's progress line and its
+  // diagnostics then take one write.
+  if (console_mode().err_joins_out && !console_mode().out_as_text)
+    return std::fwrite(data, 1, size, stdout) == size;
   std::fflush(stdout);
   const bool written = write_stream(stderr, StandardStream::Error,
                                     console_mode().err_as_text, data, size);

@@ -14,7 +14,9 @@ void print_out(std::initializer_list<std::string_view> pieces);
 void flush_out();
 
 // Prints the pieces on standard error, after what standard output holds, so
-// that both keep their order when they share a file.
+// that both keep their order when they share a file; when both lead through
+// one open file, the pieces join standard output's buffer instead, to go
+// with its next flush.
 void print_err(std::initializer_list<std::string_view> pieces);
 
 // A sink that writes to standard error as print_err does.

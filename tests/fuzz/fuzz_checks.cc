@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -177,6 +178,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         (!plain[i].empty() &&
          plain[i].data() - text.data() != fast[i].data() - line_padded.data()))
       std::abort();
+
+  // The five values checked at once, as defined: one separator apart within
+  // less than 64 bytes, digits and the prices' separators only, each check
+  // passed.
+  if (split_fields(text, plain) >= 5) {
+    const auto digits_or_points = [](std::string_view field, bool points) {
+      return std::all_of(field.begin(), field.end(), [points](char c) {
+        return is_digit(c) || (points && is_decimal_separator(c));
+      });
+    };
+    bool expected =
+        plain[4].data() + plain[4].size() - plain[0].data() ==
+            static_cast<std::ptrdiff_t>(plain[0].size() + plain[1].size() +
+                                        plain[2].size() + plain[3].size() +
+                                        plain[4].size() + 4) &&
+        plain[4].data() + plain[4].size() - plain[0].data() < 64 &&
+        digits_or_points(plain[4], false);
+    for (std::size_t i = 0; i < 4; ++i)
+      expected = expected && digits_or_points(plain[i], true) &&
+                 reference_price(plain[i]);
+    if (values_pass_read_ahead(
+            std::span<const std::string_view, 4>(fast.data(), 4), fast[4],
+            line_padded.data() + line_padded.size()) != expected)
+      std::abort();
+  }
 
   if (is_isin_shaped(text) != reference_isin_shaped(text)) std::abort();
   // Codes are 12 characters: every window of the input is tried as one.

@@ -24,10 +24,14 @@
 
 namespace {
 
-// The hint after a line of the wrong shape, as a POSIX shell can run it: the
-// fuzz targets are built for Linux only.
-const std::string kPosixHint =
+// The hint names the command as the platform's shell takes it.
+#ifdef _WIN32
+constexpr std::string_view kHint =
+    "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
+#else
+constexpr std::string_view kHint =
     "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
+#endif
 
 struct Converted {
   FileOutcome outcome;
@@ -172,9 +176,8 @@ Converted reference_convert(std::string_view input,
     if (history_ticker.empty()) {
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
-          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=')."
-          "\n" +
-          kPosixHint;
+          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
+      result.diagnostics += kHint;
       return result;
     }
     first_data = 1;
@@ -189,8 +192,8 @@ Converted reference_convert(std::string_view input,
     std::array<std::string_view, 8> fields;
     const std::size_t wanted = options.history_layout ? 6 : 7;
     if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
-      result.diagnostics +=
-          rejected + "la ligne n'est pas au bon format.\n" + kPosixHint;
+      result.diagnostics += rejected + "la ligne n'est pas au bon format.\n";
+      result.diagnostics += kHint;
       continue;
     }
     for (std::string_view& field : fields) field = unquoted(field);
