@@ -97,7 +97,8 @@ MESSAGES = [
 # and the help, which the manuals show as a whole, not message by message,
 # and the build's own checks, which no user reads.
 SOURCES = ["src/run/texts.cc", "src/run/batch.cc", "src/run/cotconv.cc",
-           "src/run/console.cc", "src/convert/quote_file.cc"]
+           "src/run/console.cc", "src/convert/quote_file.cc",
+           "src/convert/line_messages.h"]
 NOT_MESSAGES = re.compile(r"\bk(Banner|Help\w*)\s*=|\bstatic_assert\b")
 
 PLACEHOLDER = re.compile(r"%[sd]")

@@ -7,43 +7,33 @@
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
+#include "convert/line_messages.h"
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
 
 namespace {
 
-// A POSIX shell takes '?' as a wildcard, and its command is in lower case.
-#ifdef _WIN32
-constexpr std::string_view kHint =
-    "  lancez 'COTCONV ?' pour obtenir de l'aide.\n";
-#else
-constexpr std::string_view kHint =
-    "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
-#endif
-constexpr std::string_view kMissingRga =
-    "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
-constexpr std::string_view kBadFormat = "la ligne n'est pas au bon format.\n";
-constexpr std::string_view kBadCode = "code sicovam ou ISIN invalide\n";
-constexpr std::string_view kBadDate = "date invalide\n";
-constexpr std::string_view kBadVolume = "volume invalide\n";
-constexpr std::array<std::string_view, 4> kBadPrice = {
-    "cours d'ouverture invalide\n",
-    "'plus haut' invalide\n",
-    "'plus bas' invalide\n",
-    "cours de cloture invalide\n",
-};
-
 constexpr std::size_t kDailyFields = 7;
 constexpr std::size_t kHistoryFields = 6;
 
+// Whether a rejected line's message is followed by the hint.
+enum class Hint { Without, With };
+
+// The message's fixed parts, "->Ligne " and " ignoree : ", and the longest
+// line index, a 64-bit number with its sign.
+constexpr std::size_t kLineIndexDigits = 20;
+constexpr std::size_t kReportFrame =
+    kRejectedLineStart.size() + kLineIndexDigits + kRejectedLineMiddle.size();
+
 void report_line(OutputBuffer& diagnostics, std::int64_t line_index,
-                 std::string_view reason, bool with_hint) {
-  char* at = reserve(diagnostics, 48 + reason.size() + kHint.size());
-  at = put(at, "->Ligne ");
-  at = std::to_chars(at, at + 24, line_index).ptr;
-  at = put(at, " ignoree : ");
+                 std::string_view reason, Hint hint) {
+  char* at =
+      reserve(diagnostics, kReportFrame + reason.size() + kLineHint.size());
+  at = put(at, kRejectedLineStart);
+  at = std::to_chars(at, at + kLineIndexDigits, line_index).ptr;
+  at = put(at, kRejectedLineMiddle);
   at = put(at, reason);
-  if (with_hint) at = put(at, kHint);
+  if (hint == Hint::With) at = put(at, kLineHint);
   commit(diagnostics, at);
 }
 
@@ -54,7 +44,7 @@ bool prices_pass(std::span<const std::string_view, 4> prices,
                  OutputBuffer& diagnostics) {
   for (std::size_t i = 0; i < prices.size(); ++i) {
     if (!is_valid_price_read_ahead(prices[i], readable_end)) {
-      report_line(diagnostics, line_index, kBadPrice[i], false);
+      report_line(diagnostics, line_index, kBadPrice[i], Hint::Without);
       return false;
     }
   }
@@ -108,7 +98,7 @@ struct FileContext {
   const SplitLine split =
       split_line_read_ahead(line, fields, file.readable_end);
   if (static_cast<std::size_t>(split.count) != wanted) {
-    report_line(diagnostics, line_index, kBadFormat, true);
+    report_line(diagnostics, line_index, kBadFormat, Hint::With);
     return false;
   }
   if (split.may_hold_quote)
@@ -121,13 +111,13 @@ struct FileContext {
   QuoteDate history_date;
   if (history) {
     if (!date_from_history_field(fields[0], history_date)) {
-      report_line(diagnostics, line_index, kBadDate, false);
+      report_line(diagnostics, line_index, kBadDate, Hint::Without);
       return false;
     }
   } else {
     const auto daily_ticker = ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
-      report_line(diagnostics, line_index, kBadCode, false);
+      report_line(diagnostics, line_index, kBadCode, Hint::Without);
       return false;
     }
     // A code is copied from the line, a number from its digits.
@@ -145,7 +135,7 @@ struct FileContext {
     if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
       return false;
     if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
-      report_line(diagnostics, line_index, kBadVolume, false);
+      report_line(diagnostics, line_index, kBadVolume, Hint::Without);
       return false;
     }
   }
@@ -180,7 +170,7 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
     if (ticker.empty()) {
       if (in_file.failed) return FileOutcome::ReadFailed;
       append(diagnostics, kMissingRga);
-      append(diagnostics, kHint);
+      append(diagnostics, kLineHint);
       told.first_line_is_daily =
           static_cast<std::size_t>(count_fields(first)) == kDailyFields;
       return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
