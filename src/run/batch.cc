@@ -38,16 +38,14 @@ enum class EntryResult {
 // A failed output must not pass for a converted file, nor stay behind; when
 // it cannot be removed, the user has to know its name.
 void discard_temporary(const std::string& temporary) {
-  if (!remove_file(temporary))
-    print_out({"  Le fichier incomplet '", temporary,
-               "' n'a pas pu etre supprime : supprimez-le.\n"});
+  if (!remove_file(temporary)) print_out({leftover_text(temporary)});
   keep_output_on_interrupt();
 }
 
 // A file error names its file and, on the next line, its cause.
 void print_file_error(FileErrorText text, std::string_view name, int error) {
-  print_out({text.before, name, text.after,
-             "  Cause : ", system_error_cause(error), ".\n"});
+  print_out(
+      {text.before, name, text.after, cause_line(system_error_cause(error))});
 }
 
 bool was_written_by_this_run(const FileIdentity& output,
@@ -57,15 +55,14 @@ bool was_written_by_this_run(const FileIdentity& output,
 }
 
 void report_input_clash(const std::string& input_path) {
-  print_out({"Fichier '", input_path,
-             "' ignore : le fichier de sortie serait le fichier d'entree.\n"});
+  print_out({skip_text(input_path, Skip::OutputIsInput)});
 }
 
 // A name the output cannot take ends the run, as a failed creation does.
 EntryResult refuse_output_name(const std::string& output_name,
                                std::string_view cause) {
   print_out({creation_error().before, output_name, creation_error().after,
-             "  Cause : ", cause, ".\n"});
+             cause_line(cause)});
   return EntryResult::EndsRun;
 }
 
@@ -96,15 +93,11 @@ EntryResult check_output_name(FileHandle input, const std::string& output_name,
     return EntryResult::Skipped;
   }
   if (was_written_by_this_run(output, work)) {
-    print_out({"Fichier '", input_path, "' ignore : le fichier de sortie '",
-               output_name, "' a deja ete ecrit pour un autre fichier.\n"});
+    print_out({output_written_text(input_path, output_name)});
     return EntryResult::Skipped;
   }
   return EntryResult::Converted;
 }
-
-constexpr std::string_view kHistoryHint =
-    "  Ce fichier semble etre un historique : relancez avec l'option -i.\n";
 
 // True when the first line of the opened input holds "RGA=", as a history
 // file's does; reads that line only.
@@ -190,9 +183,7 @@ EntryResult write_output(FileHandle input, std::string_view entry,
       close_file(output);
       discard_temporary(work.temporary);
       if (summary.first_line_is_daily || date_from_file_name(entry, date))
-        print_err(
-            {"  Ce fichier semble etre un fichier du jour : relancez "
-             "sans l'option -i.\n"});
+        print_err({daily_hint()});
       return EntryResult::EndsRun;
     case FileOutcome::Continue:
       break;
@@ -202,12 +193,9 @@ EntryResult write_output(FileHandle input, std::string_view entry,
   if (summary.data_lines > 0 && summary.records == 0) {
     close_file(output);
     discard_temporary(work.temporary);
-    print_out(
-        {"Fichier '", input_path, "' non converti : aucune ligne valide.\n"});
+    print_out({skip_text(input_path, Skip::NoValidLine)});
     if (!options.history_layout && summary.first_line_names_rga)
-      print_out(
-          {"  Ce fichier semble etre un historique : relancez avec "
-           "l'option -i.\n"});
+      print_out({history_hint()});
     return EntryResult::Skipped;
   }
   // The identity survives the rename; a later entry must not replace it.
@@ -243,11 +231,11 @@ EntryResult convert_entry(const ConversionOptions& options,
     return EntryResult::Passed;
   const std::string input_path = std::string(directory) + entry;
   // Written with the entry's first messages or before its output.
-  print_out({"Traitement fichier '", input_path, "' en cours\n"});
+  print_out({progress_text(input_path)});
   FileHandle input;
   switch (open_input_file(input_path, input)) {
     case InputOpening::Directory:
-      print_out({"Fichier '", input_path, "' ignore : c'est un dossier.\n"});
+      print_out({skip_text(input_path, Skip::Directory)});
       return EntryResult::Skipped;
     case InputOpening::Failed:
       print_file_error(opening_error(), input_path, last_system_error());
@@ -257,10 +245,9 @@ EntryResult convert_entry(const ConversionOptions& options,
   }
   QuoteDate date;
   if (!options.history_layout && !date_from_file_name(entry, date)) {
-    print_out({"Fichier '", input_path,
-               "' ignore : son nom ne commence pas par une date AAAAMMJJ.\n"});
+    print_out({skip_text(input_path, Skip::NoDate)});
     // A history file is named after its index, not a day.
-    if (first_line_names_rga(input, work)) print_out({kHistoryHint});
+    if (first_line_names_rga(input, work)) print_out({history_hint()});
     close_file(input);
     return EntryResult::Skipped;
   }
@@ -284,26 +271,22 @@ std::string folder_of(std::string_view directory) {
 // Says where the enumeration looked, and what the user may have meant.
 void report_no_match(std::string_view mask, std::string_view directory,
                      EnumerationStart start) {
-  print_out({"Il n'y a aucun fichier a traiter!!!\n"});
+  print_out({no_match_text()});
   const std::string folder = folder_of(directory);
   const std::string pattern(mask.substr(directory.size()));
   if (start == EnumerationStart::Unreadable) {
-    print_err({"  Le dossier '", folder, "' est introuvable ou illisible.\n"});
+    print_err({unreadable_folder_text(folder)});
   } else {
-    print_err({"  Aucun nom ne correspond a '", pattern, "' dans le dossier '",
-               folder, "'.\n"});
+    print_err({no_name_text(pattern, folder)});
   }
 #ifndef _WIN32
   // Between apostrophes the shell leaves ~ alone.
-  if (mask.starts_with("~/"))
-    print_err({"  Le ~ n'est pas developpe entre apostrophes : ecrivez ~/'",
-               mask.substr(2), "'.\n"});
+  if (mask.starts_with("~/")) print_err({tilde_hint(mask.substr(2))});
 #endif
   std::string other_case;
   if (start == EnumerationStart::NoMatch &&
       find_name_ignoring_case(std::string(directory), pattern, other_case))
-    print_err({"  Les majuscules comptent : '", pattern, "' correspond a '",
-               other_case, "'.\n"});
+    print_err({case_hint(pattern, other_case)});
 }
 
 // What a run keeps from one mask to the next.
@@ -362,7 +345,7 @@ MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
 }
 
 BatchEnd end_batch(const Batch& batch) {
-  print_out({"\n", std::to_string(batch.converted), " fichiers traites."});
+  print_out({count_text(batch.converted)});
   return batch.skipped ? BatchEnd::SomeSkipped : BatchEnd::AllConverted;
 }
 

@@ -40,7 +40,7 @@ int run_command(const CommandLine& command, int argc, const char* const* argv) {
       print_out({version_text()});
       return kExitSuccess;
     case CommandAction::UnknownOption:
-      print_out({"Option '", command.bad_option, "' inconnue!\n", help_text()});
+      print_out({unknown_option_text(command.bad_option), help_text()});
       if (names_existing_entry(std::string(command.bad_option)))
         print_err({shell_hint()});
       hint_if_mask_not_first(argc, argv);

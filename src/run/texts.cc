@@ -184,3 +184,84 @@ std::string mask_first_hint(int count, const char* const* arguments) {
   hint += '\n';
   return hint;
 }
+
+std::string unknown_option_text(std::string_view option) {
+  return "Option '" + std::string(option) + "' inconnue!\n";
+}
+
+std::string progress_text(std::string_view input_path) {
+  return "Traitement fichier '" + std::string(input_path) + "' en cours\n";
+}
+
+std::string skip_text(std::string_view input_path, Skip why) {
+  std::string_view reason;
+  switch (why) {
+    case Skip::Directory:
+      reason = "' ignore : c'est un dossier.\n";
+      break;
+    case Skip::NoDate:
+      reason = "' ignore : son nom ne commence pas par une date AAAAMMJJ.\n";
+      break;
+    case Skip::OutputIsInput:
+      reason = "' ignore : le fichier de sortie serait le fichier d'entree.\n";
+      break;
+    case Skip::NoValidLine:
+      reason = "' non converti : aucune ligne valide.\n";
+      break;
+  }
+  return "Fichier '" + std::string(input_path) + std::string(reason);
+}
+
+std::string output_written_text(std::string_view input_path,
+                                std::string_view output_name) {
+  return "Fichier '" + std::string(input_path) +
+         "' ignore : le fichier de sortie '" + std::string(output_name) +
+         "' a deja ete ecrit pour un autre fichier.\n";
+}
+
+std::string cause_line(std::string_view cause) {
+  return "  Cause : " + std::string(cause) + ".\n";
+}
+
+std::string leftover_text(std::string_view temporary) {
+  return "  Le fichier incomplet '" + std::string(temporary) +
+         "' n'a pas pu etre supprime : supprimez-le.\n";
+}
+
+std::string count_text(std::int64_t converted) {
+  return "\n" + std::to_string(converted) + " fichiers traites.";
+}
+
+std::string_view no_match_text() {
+  return "Il n'y a aucun fichier a traiter!!!\n";
+}
+
+std::string_view history_hint() {
+  return "  Ce fichier semble etre un historique : relancez avec l'option "
+         "-i.\n";
+}
+
+std::string_view daily_hint() {
+  return "  Ce fichier semble etre un fichier du jour : relancez sans l'option "
+         "-i.\n";
+}
+
+std::string unreadable_folder_text(std::string_view folder) {
+  return "  Le dossier '" + std::string(folder) +
+         "' est introuvable ou illisible.\n";
+}
+
+std::string no_name_text(std::string_view pattern, std::string_view folder) {
+  return "  Aucun nom ne correspond a '" + std::string(pattern) +
+         "' dans le dossier '" + std::string(folder) + "'.\n";
+}
+
+std::string tilde_hint(std::string_view rest) {
+  return "  Le ~ n'est pas developpe entre apostrophes : ecrivez ~/'" +
+         std::string(rest) + "'.\n";
+}
+
+std::string case_hint(std::string_view pattern, std::string_view name) {
+  return "  Les majuscules comptent : '" + std::string(pattern) +
+         "' correspond a '" + std::string(name) + "'.\n";
+}

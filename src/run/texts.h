@@ -1,6 +1,7 @@
 #ifndef COTCONV_RUN_TEXTS_H
 #define COTCONV_RUN_TEXTS_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -54,5 +55,37 @@ std::string_view device_name_cause();
 // GetLastError() on Windows): a text of the program's own for the usual
 // causes, "erreur systeme N" for the others.
 std::string system_error_cause(int error);
+
+// The message for an option that is none, before the help text.
+std::string unknown_option_text(std::string_view option);
+
+// The batch's messages on standard output, each with its line feed but the
+// count: the progress line of an entry, why an entry is left alone, an
+// output already written for another entry, the line under a file error
+// that gives its cause, a temporary file that could not be removed, the
+// final count, and the end when nothing matches.
+std::string progress_text(std::string_view input_path);
+enum class Skip { Directory, NoDate, OutputIsInput, NoValidLine };
+std::string skip_text(std::string_view input_path, Skip why);
+std::string output_written_text(std::string_view input_path,
+                                std::string_view output_name);
+std::string cause_line(std::string_view cause);
+std::string leftover_text(std::string_view temporary);
+std::string count_text(std::int64_t converted);
+std::string_view no_match_text();
+
+// What follows a file that seems to be of the other layout: run again with
+// -i (standard output), or without it (standard error).
+std::string_view history_hint();
+std::string_view daily_hint();
+
+// Where a mask that matched nothing looked, on standard error: a folder
+// that cannot be read, a pattern that matches no name of the folder, a ~
+// that the apostrophes kept from the shell (with the rest of the mask), a
+// pattern that matches `name` but for the case.
+std::string unreadable_folder_text(std::string_view folder);
+std::string no_name_text(std::string_view pattern, std::string_view folder);
+std::string tilde_hint(std::string_view rest);
+std::string case_hint(std::string_view pattern, std::string_view name);
 
 #endif
