@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "run/console.h"
 #include "run/names.h"
+#include "run/no_match.h"
 #include "run/texts.h"
 
 namespace {
@@ -257,36 +258,6 @@ EntryResult convert_entry(const ConversionOptions& options,
                    options, date, work);
   close_file(input);  // nothing was lost if closing a read-only file fails
   return result;
-}
-
-// The folder a mask's directory part names, as a user reads it.
-std::string folder_of(std::string_view directory) {
-  if (directory.empty()) return ".";
-  std::string folder(directory.substr(0, directory.size() - 1));
-  // The root, or a drive's root, keeps its separator.
-  if (folder.empty() || folder.back() == ':') folder = directory;
-  return folder;
-}
-
-// Says where the enumeration looked, and what the user may have meant.
-void report_no_match(std::string_view mask, std::string_view directory,
-                     EnumerationStart start) {
-  print_out({no_match_text()});
-  const std::string folder = folder_of(directory);
-  const std::string pattern(mask.substr(directory.size()));
-  if (start == EnumerationStart::Unreadable) {
-    print_err({unreadable_folder_text(folder)});
-  } else {
-    print_err({no_name_text(pattern, folder)});
-  }
-#ifndef _WIN32
-  // Between apostrophes the shell leaves ~ alone.
-  if (mask.starts_with("~/")) print_err({tilde_hint(mask.substr(2))});
-#endif
-  std::string other_case;
-  if (start == EnumerationStart::NoMatch &&
-      find_name_ignoring_case(std::string(directory), pattern, other_case))
-    print_err({case_hint(pattern, other_case)});
 }
 
 // What a run keeps from one mask to the next.

@@ -1,0 +1,15 @@
+#ifndef COTCONV_RUN_NO_MATCH_H
+#define COTCONV_RUN_NO_MATCH_H
+
+#include <string_view>
+
+#include "platform/platform.h"
+
+// Reports a mask that matched nothing: the no-match message on standard
+// output, then on standard error where the enumeration looked (`directory`
+// is the mask's directory part, `start` how the enumeration began) and what
+// the user may have meant. Never fails.
+void report_no_match(std::string_view mask, std::string_view directory,
+                     EnumerationStart start);
+
+#endif
