@@ -5,12 +5,15 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/read_ahead.h"
+
 // True when `code` is 12 characters: two letters, then ten letters or digits,
 // as the ANSI code page classifies them. No check digit is computed.
 bool is_isin_shaped(std::string_view code);
 
 // A ticker is copied kTickerReadAhead bytes at a time when it is no longer.
 inline constexpr std::size_t kTickerReadAhead = 16;
+static_assert(kTickerReadAhead <= kReadAhead);
 
 // Room for the longest ticker made from a number, "-2147483648", and for
 // reading kTickerReadAhead bytes from its start.

@@ -50,6 +50,7 @@ int count_fields(std::string_view line);
 // split_fields, sixty-four bytes at a time, which reads up to
 // kFieldReadAhead bytes past the line: they must lie before `readable_end`.
 inline constexpr std::size_t kFieldReadAhead = 64;
+static_assert(kFieldReadAhead <= kReadAhead);
 int split_fields_read_ahead(std::string_view line,
                             std::span<std::string_view> fields,
                             const char* readable_end);

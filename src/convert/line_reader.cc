@@ -1,20 +1,6 @@
 #include "convert/line_reader.h"
 
-#include "convert/code_check.h"
-#include "convert/fields.h"
-#include "convert/price_check.h"
-#include "convert/prn_record.h"
-
 namespace {
-
-// Every read past a text's end fits in the slack.
-static_assert(kFieldReadAhead <= kReadAhead);
-static_assert(kPriceReadAhead <= kReadAhead);
-static_assert(kVolumeReadAhead <= kReadAhead);
-static_assert(kValuesCheckReadAhead <= kReadAhead);
-static_assert(kTickerReadAhead <= kReadAhead);
-static_assert(kValuesReadAhead <= kReadAhead);
-static_assert(kLineFeedReadAhead <= kReadAhead);
 
 constexpr char kCtrlZ = 0x1A;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -21,17 +21,13 @@
 inline constexpr std::size_t kMaxPieceLength = 499;
 
 // The reader's slack. The fast checks and copies of a line's fields read
-// whole blocks of bytes, past the end of the text they are given: the field
-// split, the price check, and the copies of the ticker and of the values.
-// So that none of these reads needs a bounds check, the reader keeps
-// kReadAhead readable bytes after the data of its buffer, and every function
-// that reads ahead names how far in a constant that line_reader.cc holds to
-// at most kReadAhead, and checks in builds with assertions that the bytes it
-// reads lie in the buffer (check_read_ahead).
-inline constexpr std::size_t kReadAhead = 64;
+// whole blocks of bytes past the end of the text they are given: the reader
+// keeps kReadAhead readable bytes (read_ahead.h) after the data of its
+// buffer for them.
 
 // The line-feed search reads sixteen bytes at a time.
 inline constexpr std::size_t kLineFeedReadAhead = 16;
+static_assert(kLineFeedReadAhead <= kReadAhead);
 
 inline constexpr std::size_t kNoNul = SIZE_MAX;
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "convert/read_ahead.h"
+
 // Reads `field_text` as a fixed-point decimal with at most `decimals` digits
 // after its one '.' or ',' separator; other characters are passed over.
 // Stores the value times 10^decimals (wrapping modulo 2^32) in `value_out`
@@ -22,6 +24,7 @@ bool is_valid_price(std::string_view field_text);
 // is_valid_price, sixteen bytes at a time, which reads up to
 // kPriceReadAhead bytes past the field: they must lie before `readable_end`.
 inline constexpr std::size_t kPriceReadAhead = 16;
+static_assert(kPriceReadAhead <= kReadAhead);
 bool is_valid_price_read_ahead(std::string_view field_text,
                                const char* readable_end);
 
@@ -33,6 +36,7 @@ bool is_valid_volume(std::string_view field_text);
 // kVolumeReadAhead bytes past the field: they must lie before
 // `readable_end`.
 inline constexpr std::size_t kVolumeReadAhead = 16;
+static_assert(kVolumeReadAhead <= kReadAhead);
 bool is_valid_volume_read_ahead(std::string_view field_text,
                                 const char* readable_end);
 
@@ -44,6 +48,7 @@ bool is_valid_volume_read_ahead(std::string_view field_text,
 // field. Reads up to kValuesCheckReadAhead bytes past the volume: they must
 // lie before `readable_end`.
 inline constexpr std::size_t kValuesCheckReadAhead = 64;
+static_assert(kValuesCheckReadAhead <= kReadAhead);
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume, const char* readable_end);
 

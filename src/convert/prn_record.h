@@ -8,6 +8,7 @@
 
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
+#include "convert/read_ahead.h"
 
 // The PRN quote format: a header line, then one record per quotation, each
 // ended by CR LF:
@@ -46,6 +47,7 @@ struct RecordTicker {
 // price's start when the values span no more: they must lie before
 // `readable_end`.
 inline constexpr std::size_t kValuesReadAhead = 64;
+static_assert(kValuesReadAhead <= kReadAhead);
 struct RecordValues {
   std::span<const std::string_view, 4> prices;  // open, high, low, close
   std::string_view volume;

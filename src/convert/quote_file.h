@@ -8,7 +8,6 @@
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
 
-
 enum class FileOutcome {
   Continue,     // the whole input was converted
   StopRun,      // a history file without its "RGA=" line or with an empty
