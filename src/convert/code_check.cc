@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "convert/price_check.h"
-#include "platform/platform.h"
+#include "platform/ansi_letters.h"
 
 namespace {
 

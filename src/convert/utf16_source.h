@@ -29,8 +29,4 @@ Utf16Source make_utf16_source(ByteSource file);
 // of the file is passed on as -1.
 ByteSource as_byte_source(Utf16Source& source);
 
-// The code page 1252 byte for one UTF-16 code unit that is no surrogate, '?'
-// when the code page lacks that character.
-unsigned char cp1252_from_utf16(std::uint16_t unit);
-
 #endif

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/code_page.h"
+#include "platform/ansi_letters.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ansi_letters.h"
 #include "platform/platform.h"
 
 namespace {

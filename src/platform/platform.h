@@ -153,15 +153,6 @@ bool next_entry(Enumeration* enumeration, std::string& name);
 // Ends the enumeration and releases it.
 void close_enumeration(Enumeration* enumeration);
 
-// Letters, and letters or digits, of the system's ANSI code page.
-bool is_ansi_letter(unsigned char c);
-bool is_ansi_letter_or_digit(unsigned char c);
-
-// The same classification for Windows-1252 from a fixed table, so that
-// platforms without the Windows calls classify bytes as Windows does.
-bool is_cp1252_letter(unsigned char c);
-bool is_cp1252_letter_or_digit(unsigned char c);
-
 // ---- The console ------------------------------------------------------------
 // What the standard streams lead to, and how text reaches a console window or
 // a terminal. Implemented apart from the files (console-posix.cc,

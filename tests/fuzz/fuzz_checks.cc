@@ -15,7 +15,7 @@
 #include "convert/fields.h"
 #include "convert/price_check.h"
 #include "convert/quote_date.h"
-#include "platform/platform.h"
+#include "platform/ansi_letters.h"
 #include "run/names.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <windows.h>
 #endif
 
-#include "platform/platform.h"
+#include "convert/code_page.h"
+#include "platform/ansi_letters.h"
 
 namespace {
 
