@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/utf16_source.h"
+#include "convert/input_decoder.h"
 #include "memory_stream.h"
 
 namespace {
@@ -110,21 +110,6 @@ TEST(LineReader, PiecesAsTheTextStreamGivesThem) {
       {"a line that ends at the block's edge, more after it",
        exact.input + "x\ny\n", exact.pieces + Pieces{"x\n", "y\n"},
        kSmallBlock},
-      // A spreadsheet's mark would otherwise stick to the first code.
-      {"a byte-order mark is skipped only at the start",
-       "\xEF\xBB\xBF"
-       "a\n\xEF\xBB\xBF"
-       "b\n",
-       {"a\n",
-        "\xEF\xBB\xBF"
-        "b\n"}},
-      {"a byte-order mark alone is an empty input", "\xEF\xBB\xBF", {}},
-      {"half a byte-order mark stays",
-       "\xEF\xBB"
-       "a",
-       {"\xEF\xBB"
-        "a"}},
-      {"an input shorter than a byte-order mark", "x\n", {"x\n"}},
       {"a piece holds 499 characters, a CR LF after them counting as one",
        std::string(498, 'a') + "\r\n" + a499 + "\r\n" + a499 + "\n",
        {std::string(498, 'a') + "\r\n", a499, "\r\n", a499, "\n"}},
@@ -155,16 +140,13 @@ TEST(LineReader, ReadErrorEndsTheInputAndIsTold) {
   };
   const ErrorCase cases[] = {
       {"at the first read", 0, {}},
-      {"after a mark", 3, {}},
-      {"inside a line", 6, {"a\n"}},
-      {"after a line", 5, {"a\n"}},
+      {"after the first line's start", 1, {}},
+      {"inside a line", 3, {"a\n"}},
+      {"after a line", 2, {"a\n"}},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MemorySource source{
-        "\xEF\xBB\xBF"
-        "a\nbc\n",
-        1, 0, c.fail_after};
+    MemorySource source{"a\nbc\n", 1, 0, c.fail_after};
     const Read read = read_pieces(memory_source(source), 65536);
     EXPECT_EQ(read.pieces, c.pieces);
     EXPECT_TRUE(read.failed);
@@ -185,7 +167,7 @@ TEST(LineReader, UnicodeTextHoldingU201AIsReadWhole) {
        {std::size_t{1}, std::size_t{3}, file.size()}) {
     SCOPED_TRACE(chunk);
     MemorySource memory{file, chunk};
-    Utf16Source source = make_utf16_source(memory_source(memory));
+    InputDecoder source = make_input_decoder(memory_source(memory));
     EXPECT_EQ(read_pieces(as_byte_source(source), 65536).pieces, pieces);
   }
 }

@@ -297,9 +297,6 @@ TEST(ConvertHistory, TickerAfterRgaAndRealDates) {
       {"a ticker longer than 99 characters is written whole", history(),
        "RGA=" + std::string(300, 'T') + "\n11/06/2010;1;2;3;4;5\n",
        std::string(300, 'T') + ",D,100611,0,1,2,3,4,5,0\r\n", ""},
-      {"a byte-order mark before RGA= is skipped", history(),
-       "\xEF\xBB\xBFRGA=K\n11/06/2010;1;2;3;4;5\n",
-       "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
   };
   run_cases(std::begin(cases), std::end(cases));
 }

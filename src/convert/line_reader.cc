@@ -3,34 +3,9 @@
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::size_t capacity(const LineReader& reader) {
   return reader.buffer.size() - kReadAhead;
-}
-
-// Reads the start of the input, at least three bytes of it unless it is
-// shorter, and drops a UTF-8 byte-order mark found there: spreadsheets save
-// one, and it would otherwise stick to the first code.
-std::ptrdiff_t read_first_block(LineReader& reader, char* data) {
-  reader.at_start = false;
-  std::size_t total = 0;
-  bool ended = false;
-  while (total < kByteOrderMark.size() && !ended) {
-    const std::ptrdiff_t count = reader.source.read(
-        reader.source.context, data + total, capacity(reader) - total);
-    if (count < 0) return count;
-    ended = count == 0;
-    total += static_cast<std::size_t>(count);
-  }
-  if (std::string_view(data, total).starts_with(kByteOrderMark)) {
-    total -= kByteOrderMark.size();
-    std::memmove(data, data + kByteOrderMark.size(), total);
-    // A count of 0 would read as the end of the input.
-    if (total == 0 && !ended)
-      return reader.source.read(reader.source.context, data, capacity(reader));
-  }
-  return static_cast<std::ptrdiff_t>(total);
 }
 
 // The first NUL byte of the buffer's [from, end), or kNoNul.
@@ -49,11 +24,8 @@ void fill(LineReader& reader) {
   reader.end -= reader.begin;
   if (reader.first_nul != kNoNul) reader.first_nul -= reader.begin;
   reader.begin = 0;
-  const std::ptrdiff_t count =
-      reader.at_start
-          ? read_first_block(reader, data)
-          : reader.source.read(reader.source.context, data + reader.end,
-                               capacity(reader) - reader.end);
+  const std::ptrdiff_t count = reader.source.read(
+      reader.source.context, data + reader.end, capacity(reader) - reader.end);
   if (count <= 0) {
     reader.failed = count < 0;
     reader.at_end = true;
@@ -84,7 +56,6 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.source = source;
   reader.begin = reader.end = 0;
   reader.at_end = reader.failed = false;
-  reader.at_start = true;
   reader.first_nul = kNoNul;
 }
 

@@ -31,8 +31,8 @@ static_assert(kLineFeedReadAhead <= kReadAhead);
 
 inline constexpr std::size_t kNoNul = SIZE_MAX;
 
-// Reads an input as a text stream: a UTF-8 byte-order mark as its first bytes
-// is skipped, CR LF reads as LF, a lone CR stays, the first 0x1A ends the
+// Reads an input as a text stream (its marks told apart before it, by the
+// input decoder): CR LF reads as LF, a lone CR stays, the first 0x1A ends the
 // input, and a NUL byte ends the text of its line. Holds one block buffer; no
 // allocation per line.
 struct LineReader {
@@ -40,7 +40,6 @@ struct LineReader {
   std::vector<char> buffer;  // its last kReadAhead bytes are the slack
   std::size_t begin = 0;     // first byte not yet handed out
   std::size_t end = 0;       // end of the bytes read
-  bool at_start = true;      // nothing read yet: a byte-order mark may follow
   bool at_end = false;       // the source is exhausted or a 0x1A was met
   bool failed = false;       // the source reported a read error
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL

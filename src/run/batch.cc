@@ -6,7 +6,7 @@
 
 #include "convert/quote_date.h"
 #include "convert/quote_file.h"
-#include "convert/utf16_source.h"
+#include "convert/input_decoder.h"
 #include "platform/platform.h"
 #include "run/console.h"
 #include "run/names.h"
@@ -103,7 +103,7 @@ EntryResult check_output_name(FileHandle input, const std::string& output_name,
 // True when the first line of the opened input holds "RGA=", as a history
 // file's does; reads that line only.
 bool first_line_names_rga(FileHandle& input, Workspace& work) {
-  Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
+  InputDecoder text = make_input_decoder(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   std::string_view first;
   return read_piece(work.reader, first) &&
@@ -135,7 +135,7 @@ FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
                                  const ConversionOptions& options,
                                  QuoteDate date, Workspace& work,
                                  FileSummary& summary) {
-  Utf16Source text = make_utf16_source(ByteSource{&input, read_from_file});
+  InputDecoder text = make_input_decoder(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   EntryOutput entry_output{&output, &work.diagnostics};
   start_output(work.output, ByteSink{&entry_output, write_entry_output});

@@ -68,10 +68,9 @@ Converted convert_alike(std::string_view input,
   return other;
 }
 
-// The input as text: a leading byte-order mark dropped, the first 0x1A
-// ends it, CR LF reads as LF.
+// The input as text, its marks told apart before the conversion: the first
+// 0x1A ends it, CR LF reads as LF.
 std::string text_of(std::string_view input) {
-  if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
   input = input.substr(0, input.find('\x1A'));
   std::string text;
   for (std::size_t i = 0; i < input.size(); ++i)

@@ -1,4 +1,4 @@
-#include "convert/utf16_source.h"
+#include "convert/input_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ using namespace std::string_literals;
 std::string read_all(const std::string& file, std::size_t chunk,
                      std::size_t wanted) {
   MemorySource memory{file, chunk};
-  Utf16Source source = make_utf16_source(memory_source(memory));
+  InputDecoder source = make_input_decoder(memory_source(memory));
   const ByteSource bytes = as_byte_source(source);
   std::string text;
   std::string buffer(wanted, '\0');
@@ -37,7 +37,7 @@ std::string utf16(const std::u16string& text) {
   return bytes;
 }
 
-TEST(Utf16Source, UnicodeTextReadsAsCodePage1252) {
+TEST(InputDecoder, UnicodeTextReadsAsCodePage1252) {
   const std::string mark = "\xFF\xFE";
   struct Case {
     const char* name;
@@ -79,6 +79,20 @@ TEST(Utf16Source, UnicodeTextReadsAsCodePage1252) {
                     u"b\xD800"),
        "?a?b?"},
       {"an odd final byte ends the input", mark + utf16(u"ab") + "c", "ab"},
+      // A spreadsheet's UTF-8 mark would otherwise stick to the first code.
+      {"a UTF-8 mark is dropped only at the start",
+       "\xEF\xBB\xBF"
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       "a\n\xEF\xBB\xBF"
+       "b\n"},
+      {"a UTF-8 mark alone is an empty input", "\xEF\xBB\xBF", ""},
+      {"half a UTF-8 mark stays",
+       "\xEF\xBB"
+       "a",
+       "\xEF\xBB"
+       "a"},
+      {"an input shorter than a UTF-8 mark", "x\n", "x\n"},
       {"NUL and Ctrl-Z stay for the reader",
        mark + utf16(u"a\0b\x1A"
                     u"c"s),
@@ -92,15 +106,15 @@ TEST(Utf16Source, UnicodeTextReadsAsCodePage1252) {
          {std::size_t{1}, std::size_t{3}, c.file.size() + 1}) {
       SCOPED_TRACE(chunk);
       EXPECT_EQ(read_all(c.file, chunk, 4096), c.text);
-      EXPECT_EQ(read_all(c.file, chunk, 2), c.text);
+      EXPECT_EQ(read_all(c.file, chunk, 3), c.text);
     }
   }
 }
 
-TEST(Utf16Source, ReadErrorsArePassedOn) {
+TEST(InputDecoder, ReadErrorsArePassedOn) {
   for (const std::size_t fail_after : {0, 1, 4}) {
     MemorySource memory{"\xFF\xFE" + utf16(u"abcdef"), 1, 0, fail_after};
-    Utf16Source source = make_utf16_source(memory_source(memory));
+    InputDecoder source = make_input_decoder(memory_source(memory));
     const ByteSource bytes = as_byte_source(source);
     char buffer[64];
     std::ptrdiff_t count = 0;

@@ -1,12 +1,14 @@
-#include "convert/utf16_source.h"
+#include "convert/input_decoder.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "convert/code_page.h"
 
 namespace {
 
-constexpr unsigned char kUnicodeMark[] = {0xFF, 0xFE};
+constexpr std::string_view kUnicodeMark = "\xFF\xFE";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool is_high_surrogate(std::uint16_t unit) {
   return unit >= 0xD800 && unit <= 0xDBFF;
@@ -19,7 +21,7 @@ bool is_low_surrogate(std::uint16_t unit) {
 // code unit and a high surrogate over to the next call; returns the count of
 // code page 1252 bytes. Each byte written lies before the code unit being
 // read, so nothing is overwritten before it is read.
-std::size_t convert_in_place(Utf16Source& source, char* data,
+std::size_t convert_in_place(InputDecoder& source, char* data,
                              std::size_t size) {
   std::size_t written = 0;
   std::size_t at = 0;
@@ -46,7 +48,8 @@ std::size_t convert_in_place(Utf16Source& source, char* data,
   return written;
 }
 
-std::ptrdiff_t read_utf16(Utf16Source& source, char* buffer, std::size_t size) {
+std::ptrdiff_t read_utf16(InputDecoder& source, char* buffer,
+                          std::size_t size) {
   for (;;) {
     if (source.file_ended) {
       // An odd final byte is no character: it ends the input.
@@ -69,33 +72,44 @@ std::ptrdiff_t read_utf16(Utf16Source& source, char* buffer, std::size_t size) {
   }
 }
 
-// Reads at least the first two bytes, unless the input is shorter, and
+// Reads at least the first three bytes, unless the input is shorter, and
 // tells from them how to read the rest.
-std::ptrdiff_t read_start(Utf16Source& source, char* buffer, std::size_t size) {
+std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
+                          std::size_t size) {
   source.sniffed = true;
   std::size_t total = 0;
-  while (total < sizeof kUnicodeMark) {
+  while (total < kUtf8Mark.size() && total < size) {
     const std::ptrdiff_t count =
         source.file.read(source.file.context, buffer + total, size - total);
     if (count < 0) return count;
-    if (count == 0) break;
+    if (count == 0) {
+      source.file_ended = true;
+      break;
+    }
     total += static_cast<std::size_t>(count);
   }
-  if (total < sizeof kUnicodeMark ||
-      std::memcmp(buffer, kUnicodeMark, sizeof kUnicodeMark) != 0)
-    return static_cast<std::ptrdiff_t>(total);
-  source.utf16 = true;
-  std::memmove(buffer, buffer + sizeof kUnicodeMark,
-               total - sizeof kUnicodeMark);
-  const std::size_t converted =
-      convert_in_place(source, buffer, total - sizeof kUnicodeMark);
-  // A count of 0 would read as the end of the input.
-  return converted > 0 ? static_cast<std::ptrdiff_t>(converted)
-                       : read_utf16(source, buffer, size);
+  const std::string_view start(buffer, total);
+  std::size_t mark = 0;
+  if (start.starts_with(kUnicodeMark)) {
+    source.utf16 = true;
+    mark = kUnicodeMark.size();
+  } else if (start.starts_with(kUtf8Mark)) {
+    mark = kUtf8Mark.size();
+  }
+  std::memmove(buffer, buffer + mark, total - mark);
+  std::size_t decoded = total - mark;
+  if (source.utf16) decoded = convert_in_place(source, buffer, decoded);
+  if (decoded > 0) return static_cast<std::ptrdiff_t>(decoded);
+  // A count of 0 would read as the end of the input: what follows the mark
+  // is read, or the end found, as any later read does it.
+  if (source.utf16) return read_utf16(source, buffer, size);
+  return source.file_ended
+             ? 0
+             : source.file.read(source.file.context, buffer, size);
 }
 
 std::ptrdiff_t read_source(void* context, char* buffer, std::size_t size) {
-  auto& source = *static_cast<Utf16Source*>(context);
+  auto& source = *static_cast<InputDecoder*>(context);
   if (!source.sniffed) return read_start(source, buffer, size);
   if (!source.utf16) return source.file.read(source.file.context, buffer, size);
   return read_utf16(source, buffer, size);
@@ -103,12 +117,12 @@ std::ptrdiff_t read_source(void* context, char* buffer, std::size_t size) {
 
 }  // namespace
 
-Utf16Source make_utf16_source(ByteSource file) {
-  Utf16Source source;
+InputDecoder make_input_decoder(ByteSource file) {
+  InputDecoder source;
   source.file = file;
   return source;
 }
 
-ByteSource as_byte_source(Utf16Source& source) {
+ByteSource as_byte_source(InputDecoder& source) {
   return ByteSource{&source, read_source};
 }

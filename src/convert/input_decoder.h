@@ -1,0 +1,35 @@
+#ifndef COTCONV_CONVERT_INPUT_DECODER_H
+#define COTCONV_CONVERT_INPUT_DECODER_H
+
+#include <cstdint>
+
+#include "convert/byte_stream.h"
+
+// An input as the line reader wants it: code page 1252 text. Its first bytes
+// tell how it was saved, and every such mark is told here:
+// - a spreadsheet's "Unicode text" export is UTF-16 little-endian and begins
+//   with FF FE: it is handed out in code page 1252, one byte per character,
+//   with '?' for a character outside that code page or a lone surrogate, and
+//   an odd final byte ends it;
+// - a UTF-8 byte-order mark (EF BB BF), which spreadsheets save too, is
+//   dropped: it would otherwise stick to the first code;
+// - any other input passes through unchanged.
+struct InputDecoder {
+  ByteSource file;
+  bool sniffed = false;       // the first bytes have been looked at
+  bool utf16 = false;         // they were FF FE
+  bool file_ended = false;    // the file has no more bytes
+  bool has_odd_byte = false;  // half a code unit waits for its other half
+  unsigned char odd_byte = 0;
+  bool has_high_surrogate = false;  // waits for the low one after it
+};
+
+// A decoder reading `file` from its start. Each read asks for at least
+// three bytes.
+InputDecoder make_input_decoder(ByteSource file);
+
+// The decoded bytes as a ByteSource; `decoder` must outlive it. A read error
+// of the file is passed on as -1.
+ByteSource as_byte_source(InputDecoder& decoder);
+
+#endif
