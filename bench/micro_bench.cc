@@ -10,6 +10,8 @@
 #include "convert/quote_file.h"
 #include "memory_stream.h"
 
+using namespace cotconv;
+
 namespace {
 
 bool discard(void*, const char*, std::size_t) { return true; }

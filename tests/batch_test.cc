@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+using namespace cotconv;
+
 namespace fs = std::filesystem;
 
 namespace {

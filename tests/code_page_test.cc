@@ -7,6 +7,8 @@
 #include "convert/code_page.h"
 #include "platform/ansi_letters.h"
 
+using namespace cotconv;
+
 namespace {
 
 #ifdef _WIN32

@@ -7,6 +7,8 @@
 
 #include "run/names.h"
 
+using namespace cotconv;
+
 namespace {
 
 struct Case {

@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+using namespace cotconv;
+
 namespace {
 
 // What a console window shows of the program's bytes, whatever code page

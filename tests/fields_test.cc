@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+using namespace cotconv;
+
 namespace {
 
 TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {

@@ -6,6 +6,8 @@
 
 #include "memory_stream.h"
 
+using namespace cotconv;
+
 namespace {
 
 using namespace std::string_literals;

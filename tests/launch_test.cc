@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace cotconv;
+
 namespace {
 
 bool is_test_file(const std::string& path) {

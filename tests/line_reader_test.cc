@@ -8,6 +8,8 @@
 #include "convert/input_decoder.h"
 #include "memory_stream.h"
 
+using namespace cotconv;
+
 namespace {
 
 using namespace std::string_literals;

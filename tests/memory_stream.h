@@ -10,6 +10,8 @@
 
 #include "convert/byte_stream.h"
 
+namespace cotconv {
+
 // An input held in memory, handed out `chunk` bytes at a time; a read error
 // after `fail_after` bytes when that is set.
 struct MemorySource {
@@ -50,5 +52,7 @@ inline bool write_memory(void* context, const char* data, std::size_t size) {
 inline ByteSink memory_sink(MemorySink& sink) {
   return ByteSink{&sink, write_memory};
 }
+
+}  // namespace cotconv
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace cotconv;
+
 namespace {
 
 TEST(OutputNameFor, ReplacesFromTheFirstDot) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace cotconv;
+
 namespace {
 
 // Every write the buffer makes, kept apart; the write numbered

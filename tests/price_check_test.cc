@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+using namespace cotconv;
+
 namespace {
 
 TEST(ParseFixedPoint, ScalesSignsAndStopsAsDocumented) {

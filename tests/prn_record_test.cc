@@ -9,6 +9,8 @@
 #include "convert/code_check.h"
 #include "memory_stream.h"
 
+using namespace cotconv;
+
 namespace {
 
 // Bytes after a text that the copies read and must not show: spaces, which

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace cotconv;
+
 namespace {
 
 struct DateCase {

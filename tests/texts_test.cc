@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace cotconv;
+
 namespace {
 
 TEST(OwnText, AccentedLettersInUtf8OnlyWhenAsked) {

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace cotconv {
+
 // Where input bytes come from: `read` fills up to `size` bytes and returns
 // the count, 0 at the end, -1 on a read error.
 struct ByteSource {
@@ -16,5 +18,7 @@ struct ByteSink {
   void* context;
   bool (*write)(void* context, const char* data, std::size_t size);
 };
+
+}  // namespace cotconv
 
 #endif

@@ -8,6 +8,8 @@
 #include "convert/price_check.h"
 #include "platform/ansi_letters.h"
 
+namespace cotconv {
+
 namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -118,3 +120,5 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
   return std::string_view(digits.data(),
                           static_cast<std::size_t>(end - digits.data()));
 }
+
+}  // namespace cotconv

@@ -7,6 +7,8 @@
 
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 // True when `code` is 12 characters: two letters, then ten letters or digits,
 // as the ANSI code page classifies them. No check digit is computed.
 bool is_isin_shaped(std::string_view code);
@@ -27,5 +29,7 @@ using TickerDigits = std::array<char, kTickerReadAhead>;
 // holds a letter and is not ISIN-shaped, or when its number is 0.
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits);
+
+}  // namespace cotconv
 
 #endif

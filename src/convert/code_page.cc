@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace cotconv {
+
 namespace {
 
 constexpr unsigned char kLetter = 1;
@@ -99,3 +101,5 @@ unsigned char cp1252_from_utf16(std::uint16_t unit) {
       return '?';
   }
 }
+
+}  // namespace cotconv

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace cotconv {
+
 // Letters, and letters or digits, of code page 1252 from a fixed table, so
 // that platforms without the Windows calls classify bytes as Windows does.
 // Never fail.
@@ -15,5 +17,7 @@ bool is_cp1252_letter_or_digit(unsigned char c);
 // The code page 1252 byte for one UTF-16 code unit that is no surrogate, '?'
 // when the code page lacks that character.
 unsigned char cp1252_from_utf16(std::uint16_t unit);
+
+}  // namespace cotconv
 
 #endif

@@ -1,5 +1,7 @@
 #include "convert/fields.h"
 
+namespace cotconv {
+
 int split_fields(std::string_view line, std::span<std::string_view> fields) {
   int count = 0;
   const char* at = line.data();
@@ -17,3 +19,5 @@ int split_fields(std::string_view line, std::span<std::string_view> fields) {
 }
 
 int count_fields(std::string_view line) { return split_fields(line, {}); }
+
+}  // namespace cotconv

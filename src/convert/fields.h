@@ -14,6 +14,8 @@
 
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 // Removes trailing CR, LF, space, tab and ';' characters.
 inline void trim_line_end(std::string_view& line) {
   // One bit per trimmed character, all of them below 64.
@@ -294,5 +296,7 @@ inline int split_fields_read_ahead(std::string_view line,
                                    const char* readable_end) {
   return split_line_read_ahead(line, fields, readable_end).count;
 }
+
+}  // namespace cotconv
 
 #endif

@@ -5,6 +5,8 @@
 
 #include "convert/code_page.h"
 
+namespace cotconv {
+
 namespace {
 
 constexpr std::string_view kUnicodeMark = "\xFF\xFE";
@@ -126,3 +128,5 @@ InputDecoder make_input_decoder(ByteSource file) {
 ByteSource as_byte_source(InputDecoder& source) {
   return ByteSource{&source, read_source};
 }
+
+}  // namespace cotconv

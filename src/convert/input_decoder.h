@@ -5,6 +5,8 @@
 
 #include "convert/byte_stream.h"
 
+namespace cotconv {
+
 // An input as the line reader wants it: code page 1252 text. Its first bytes
 // tell how it was saved, and every such mark is told here:
 // - a spreadsheet's "Unicode text" export is UTF-16 little-endian and begins
@@ -31,5 +33,7 @@ InputDecoder make_input_decoder(ByteSource file);
 // The decoded bytes as a ByteSource; `decoder` must outlive it. A read error
 // of the file is passed on as -1.
 ByteSource as_byte_source(InputDecoder& decoder);
+
+}  // namespace cotconv
 
 #endif

@@ -7,6 +7,8 @@
 #include <array>
 #include <string_view>
 
+namespace cotconv {
+
 // A POSIX shell takes '?' as a wildcard, and its command is in lower case.
 #ifdef _WIN32
 inline constexpr std::string_view kLineHint =
@@ -32,5 +34,7 @@ inline constexpr std::array<std::string_view, 4> kBadPrice = {
 // A rejected line's message: the start, its index, the middle, the reason.
 inline constexpr std::string_view kRejectedLineStart = "->Ligne ";
 inline constexpr std::string_view kRejectedLineMiddle = " ignoree : ";
+
+}  // namespace cotconv
 
 #endif

@@ -1,5 +1,7 @@
 #include "convert/line_reader.h"
 
+namespace cotconv {
+
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
@@ -73,3 +75,5 @@ bool refill_and_take_piece(LineReader& reader, std::string_view& piece) {
   }
   return false;
 }
+
+}  // namespace cotconv

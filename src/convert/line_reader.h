@@ -16,6 +16,8 @@
 #include "convert/byte_stream.h"
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 // Longest line piece the reader hands out: a longer physical line comes as
 // several pieces, each converted and counted as a line of its own.
 inline constexpr std::size_t kMaxPieceLength = 499;
@@ -128,5 +130,7 @@ inline bool read_piece(LineReader& reader, std::string_view& piece) {
   return take_buffered_piece(reader, piece) ||
          refill_and_take_piece(reader, piece);
 }
+
+}  // namespace cotconv
 
 #endif

@@ -1,5 +1,7 @@
 #include "convert/output_buffer.h"
 
+namespace cotconv {
+
 OutputBuffer make_output_buffer(std::size_t capacity) {
   OutputBuffer out{};
   out.data.resize(capacity);
@@ -24,3 +26,5 @@ void make_room(OutputBuffer& out, std::size_t size) {
   flush(out);
   if (out.data.size() < size) out.data.resize(size);
 }
+
+}  // namespace cotconv

@@ -8,6 +8,8 @@
 
 #include "convert/byte_stream.h"
 
+namespace cotconv {
+
 // Output bytes gathered into one block and handed to the sink in large
 // writes; the first failed write is remembered and later ones skipped.
 struct OutputBuffer {
@@ -63,5 +65,7 @@ inline char* put(char* at, std::string_view text) {
 inline void append(OutputBuffer& out, std::string_view text) {
   commit(out, put(reserve(out, text.size()), text));
 }
+
+}  // namespace cotconv
 
 #endif

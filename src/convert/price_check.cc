@@ -6,6 +6,8 @@
 
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
                        std::int16_t decimals) {
   std::size_t i = 0;
@@ -176,3 +178,5 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   return digits_or_points(volume, false);
 #endif
 }
+
+}  // namespace cotconv

@@ -8,6 +8,8 @@
 
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 // Reads `field_text` as a fixed-point decimal with at most `decimals` digits
 // after its one '.' or ',' separator; other characters are passed over.
 // Stores the value times 10^decimals (wrapping modulo 2^32) in `value_out`
@@ -51,5 +53,7 @@ inline constexpr std::size_t kValuesCheckReadAhead = 64;
 static_assert(kValuesCheckReadAhead <= kReadAhead);
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume, const char* readable_end);
+
+}  // namespace cotconv
 
 #endif

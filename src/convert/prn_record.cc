@@ -12,6 +12,8 @@
 #include "convert/code_check.h"
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 namespace {
 
 constexpr std::string_view kHeaderWithPeriod =
@@ -213,3 +215,5 @@ void write_record(OutputBuffer& out, const RecordTicker& ticker,
                                       date.with_period);
   commit(out, put_values(at, values));
 }
+
+}  // namespace cotconv

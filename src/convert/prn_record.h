@@ -10,6 +10,8 @@
 #include "convert/quote_date.h"
 #include "convert/read_ahead.h"
 
+namespace cotconv {
+
 // The PRN quote format: a header line, then one record per quotation, each
 // ended by CR LF:
 //   TICKER,PER,DTYYMMDD,TIME,OPEN,HIGH,LOW,CLOSE,VOLUME,O/I
@@ -67,5 +69,7 @@ struct RecordDate {
 // Writes one record. Never fails: the buffer remembers a failed write.
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values);
+
+}  // namespace cotconv
 
 #endif

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace cotconv {
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -116,3 +118,5 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
     return false;
   return within_calendar(date);
 }
+
+}  // namespace cotconv

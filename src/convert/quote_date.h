@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace cotconv {
+
 // A quotation date: year, month and day as numbers.
 struct QuoteDate {
   std::int32_t year = 0;
@@ -29,5 +31,7 @@ bool date_from_digits(std::string_view text, QuoteDate& date);
 // the field has one of these shapes and gives a calendar date of 1900 to
 // 2099; false otherwise, `date` then holding nothing of use.
 bool date_from_history_field(std::string_view field, QuoteDate& date);
+
+}  // namespace cotconv
 
 #endif

@@ -11,6 +11,8 @@
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
 
+namespace cotconv {
+
 namespace {
 
 constexpr std::size_t kDailyFields = 7;
@@ -207,3 +209,5 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   if (in_file.failed) return FileOutcome::ReadFailed;
   return flush(out_file) ? FileOutcome::Continue : FileOutcome::WriteFailed;
 }
+
+}  // namespace cotconv

@@ -8,6 +8,8 @@
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
 
+namespace cotconv {
+
 enum class FileOutcome {
   Continue,     // the whole input was converted
   StopRun,      // a history file without its "RGA=" line or with an empty
@@ -35,5 +37,7 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
                                OutputBuffer& diagnostics,
                                const ConversionOptions& options, QuoteDate date,
                                FileSummary* summary = nullptr);
+
+}  // namespace cotconv
 
 #endif

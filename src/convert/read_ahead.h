@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace cotconv {
+
 // Several functions read whole blocks of bytes past the end of the text they
 // are given: the line-feed search, the field split, the price check, and the
 // copies of the ticker and of the values. So that none of these reads needs
@@ -24,5 +26,7 @@ inline void check_read_ahead([[maybe_unused]] std::string_view text,
          static_cast<std::size_t>(readable_end - text.data()) >=
              text.size() + reads);
 }
+
+}  // namespace cotconv
 
 #endif

@@ -12,6 +12,8 @@
 
 #include "platform/platform.h"
 
+namespace cotconv {
+
 bool locale_wants_utf8() {
   // The program's matching and classification stay those of the C locale:
   // the environment's locale is taken only long enough to ask its character
@@ -50,3 +52,5 @@ bool write_console_text(StandardStream, std::string_view) { return false; }
 bool prompt_follows_output() { return ::isatty(STDOUT_FILENO) == 1; }
 
 bool alone_on_own_console() { return false; }
+
+}  // namespace cotconv

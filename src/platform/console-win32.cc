@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace cotconv {
+
 namespace {
 
 HANDLE handle_of(StandardStream stream) {
@@ -79,3 +81,5 @@ bool alone_on_own_console() {
   return GetConsoleProcessList(processes, 2) == 1 &&
          is_console(GetStdHandle(STD_INPUT_HANDLE));
 }
+
+}  // namespace cotconv

@@ -15,6 +15,8 @@
 #include "platform/ansi_letters.h"
 #include "platform/platform.h"
 
+namespace cotconv {
+
 namespace {
 
 int descriptor(FileHandle file) { return static_cast<int>(file.value); }
@@ -296,3 +298,5 @@ bool is_ansi_letter(unsigned char c) { return is_cp1252_letter(c); }
 bool is_ansi_letter_or_digit(unsigned char c) {
   return is_cp1252_letter_or_digit(c);
 }
+
+}  // namespace cotconv

@@ -5,6 +5,8 @@
 #include "platform/ansi_letters.h"
 #include "platform/platform.h"
 
+namespace cotconv {
+
 namespace {
 
 HANDLE handle_of(FileHandle file) {
@@ -303,3 +305,5 @@ bool is_ansi_letter(unsigned char c) {
 bool is_ansi_letter_or_digit(unsigned char c) {
   return IsCharAlphaNumericA(static_cast<CHAR>(c)) != 0;
 }
+
+}  // namespace cotconv

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace cotconv {
+
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 struct FileHandle {
   std::intptr_t value = -1;
@@ -200,5 +202,7 @@ bool alone_on_own_console();
 // default character.
 std::wstring console_characters(std::string_view text, unsigned code_page);
 #endif
+
+}  // namespace cotconv
 
 #endif

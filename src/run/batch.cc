@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "convert/input_decoder.h"
 #include "convert/quote_date.h"
 #include "convert/quote_file.h"
-#include "convert/input_decoder.h"
 #include "platform/platform.h"
 #include "run/console.h"
 #include "run/names.h"
 #include "run/no_match.h"
 #include "run/texts.h"
+
+namespace cotconv {
 
 namespace {
 
@@ -352,3 +354,5 @@ BatchEnd run_dropped_files(int count, const char* const* files) {
   }
   return end_batch(batch);
 }
+
+}  // namespace cotconv

@@ -3,6 +3,8 @@
 
 #include "run/command_line.h"
 
+namespace cotconv {
+
 // How a batch ended.
 enum class BatchEnd {
   AllConverted,  // every matching entry was converted
@@ -23,5 +25,7 @@ BatchEnd run_batch(const RunOptions& options);
 // folder of its input (the current folder of a program started by a drop
 // is none the user chose). The messages and the count are those of one run.
 BatchEnd run_dropped_files(int count, const char* const* files);
+
+}  // namespace cotconv
 
 #endif

@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+namespace cotconv {
+
 namespace {
 
 bool is_help_request(std::string_view argument) {
@@ -86,3 +88,5 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     if (!apply_option(argv[i], names_entry, command)) break;
   return command;
 }
+
+}  // namespace cotconv

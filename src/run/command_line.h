@@ -6,6 +6,8 @@
 
 #include "convert/conversion_options.h"
 
+namespace cotconv {
+
 // The parsed command line: the mask, and the options the conversion reads.
 struct RunOptions : ConversionOptions {
   std::string_view file_mask;
@@ -43,5 +45,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 // True for an argument of two characters beginning with '-' or '/': an
 // option, whatever else it may name.
 bool is_option_shaped(std::string_view argument);
+
+}  // namespace cotconv
 
 #endif

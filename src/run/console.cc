@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace cotconv {
+
 namespace {
 
 // What each stream leads to, asked once: it does not change during a run,
@@ -86,3 +88,5 @@ bool finish_console() {
   const bool err_ok = std::fflush(stderr) == 0 && !std::ferror(stderr);
   return out_ok && err_ok;
 }
+
+}  // namespace cotconv

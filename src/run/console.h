@@ -6,6 +6,8 @@
 
 #include "convert/byte_stream.h"
 
+namespace cotconv {
+
 // Prints the pieces, one after the other, on standard output.
 void print_out(std::initializer_list<std::string_view> pieces);
 
@@ -38,5 +40,7 @@ void pause_before_closing();
 
 // Flushes both streams. False when either could not be written.
 bool finish_console();
+
+}  // namespace cotconv
 
 #endif

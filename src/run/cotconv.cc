@@ -9,6 +9,8 @@
 #include "run/launch.h"
 #include "run/texts.h"
 
+namespace cotconv {
+
 namespace {
 
 // Exit statuses of a run.
@@ -85,3 +87,5 @@ int run_cotconv(int argc, const char* const* argv) {
   if (launch != Launch::Command) pause_before_closing();
   return finish_console() ? status : kExitFailure;
 }
+
+}  // namespace cotconv

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace cotconv {
+
 Launch launch_kind(bool alone_on_console, int argc, const char* const* argv,
                    EntryTest is_file) {
   if (!alone_on_console) return Launch::Command;
@@ -12,3 +14,5 @@ Launch launch_kind(bool alone_on_console, int argc, const char* const* argv,
     if (!is_file(argv[i])) return Launch::Window;
   return Launch::Drop;
 }
+
+}  // namespace cotconv

@@ -3,6 +3,8 @@
 
 #include "run/command_line.h"
 
+namespace cotconv {
+
 // How the program was started, which decides how a run ends.
 enum class Launch {
   Command,  // from a command prompt, a shell or a script: the run just ends
@@ -18,5 +20,7 @@ enum class Launch {
 // alone otherwise; Command when not alone. Never fails.
 Launch launch_kind(bool alone_on_console, int argc, const char* const* argv,
                    EntryTest is_file);
+
+}  // namespace cotconv
 
 #endif

@@ -6,4 +6,4 @@
 int _dowildcard = 0;
 #endif
 
-int main(int argc, char** argv) { return run_cotconv(argc, argv); }
+int main(int argc, char** argv) { return cotconv::run_cotconv(argc, argv); }

@@ -6,6 +6,8 @@
 
 #include "convert/quote_date.h"
 
+namespace cotconv {
+
 // The leading piece of `mask` up to and including its last directory
 // separator; empty when it has none.
 std::string_view directory_part(std::string_view mask);
@@ -18,5 +20,7 @@ std::string output_name_for(std::string_view entry_name);
 // stored in `date`: false when they are not the digits of a calendar date
 // YYYYMMDD from 19000101 to 20991231.
 bool date_from_file_name(std::string_view entry_name, QuoteDate& date);
+
+}  // namespace cotconv
 
 #endif

@@ -5,6 +5,8 @@
 #include "run/console.h"
 #include "run/texts.h"
 
+namespace cotconv {
+
 namespace {
 
 // The folder a mask's directory part names, as a user reads it.
@@ -38,3 +40,5 @@ void report_no_match(std::string_view mask, std::string_view directory,
       find_name_ignoring_case(std::string(directory), pattern, other_case))
     print_err({case_hint(pattern, other_case)});
 }
+
+}  // namespace cotconv

@@ -5,11 +5,15 @@
 
 #include "platform/platform.h"
 
+namespace cotconv {
+
 // Reports a mask that matched nothing: the no-match message on standard
 // output, then on standard error where the enumeration looked (`directory`
 // is the mask's directory part, `start` how the enumeration began) and what
 // the user may have meant. Never fails.
 void report_no_match(std::string_view mask, std::string_view directory,
                      EnumerationStart start);
+
+}  // namespace cotconv
 
 #endif

@@ -4,6 +4,8 @@
 #include "run/command_line.h"
 #include "run/console.h"
 
+namespace cotconv {
+
 #ifndef COTCONV_VERSION
 #error "COTCONV_VERSION must name the project's version"
 #endif
@@ -265,3 +267,5 @@ std::string case_hint(std::string_view pattern, std::string_view name) {
   return "  Les majuscules comptent : '" + std::string(pattern) +
          "' correspond a '" + std::string(name) + "'.\n";
 }
+
+}  // namespace cotconv

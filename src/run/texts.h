@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace cotconv {
+
 // The six banner lines, each 69 characters and a line feed.
 std::string_view banner_text();
 
@@ -87,5 +89,7 @@ std::string unreadable_folder_text(std::string_view folder);
 std::string no_name_text(std::string_view pattern, std::string_view folder);
 std::string tilde_hint(std::string_view rest);
 std::string case_hint(std::string_view pattern, std::string_view name);
+
+}  // namespace cotconv
 
 #endif

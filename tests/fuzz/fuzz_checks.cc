@@ -18,6 +18,8 @@
 #include "platform/ansi_letters.h"
 #include "run/names.h"
 
+using namespace cotconv;
+
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -22,6 +22,8 @@
 #include "convert/quote_file.h"
 #include "memory_stream.h"
 
+using namespace cotconv;
+
 namespace {
 
 // The hint names the command as the platform's shell takes it.
