@@ -196,22 +196,15 @@ std::string progress_text(std::string_view input_path) {
 }
 
 std::string skip_text(std::string_view input_path, Skip why) {
-  std::string_view reason;
-  switch (why) {
-    case Skip::Directory:
-      reason = "' ignore : c'est un dossier.\n";
-      break;
-    case Skip::NoDate:
-      reason = "' ignore : son nom ne commence pas par une date AAAAMMJJ.\n";
-      break;
-    case Skip::OutputIsInput:
-      reason = "' ignore : le fichier de sortie serait le fichier d'entree.\n";
-      break;
-    case Skip::NoValidLine:
-      reason = "' non converti : aucune ligne valide.\n";
-      break;
-  }
-  return "Fichier '" + std::string(input_path) + std::string(reason);
+  // In the order of Skip.
+  constexpr std::string_view kReasons[] = {
+      "' ignore : c'est un dossier.\n",
+      "' ignore : son nom ne commence pas par une date AAAAMMJJ.\n",
+      "' ignore : le fichier de sortie serait le fichier d'entree.\n",
+      "' non converti : aucune ligne valide.\n",
+  };
+  return "Fichier '" + std::string(input_path) +
+         std::string(kReasons[static_cast<std::size_t>(why)]);
 }
 
 std::string output_written_text(std::string_view input_path,
