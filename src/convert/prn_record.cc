@@ -1,6 +1,7 @@
 #include "convert/prn_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -51,14 +52,36 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Writes the columns of a history line's accepted date. The usual text,
-// dd/mm/yyyy, gives them by copying its digits, as writing the numbers
-// would; straight into the output, since bytes just stored elsewhere would
-// be slow to load back. An accepted date of ten characters whose third is
-// no digit has that shape.
+// dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
+// straight into the output, since bytes just stored elsewhere would be slow
+// to load back. An accepted date of ten characters whose third is no digit
+// has that shape. The record's room holds kMaxDateColumns bytes here, so the
+// columns go out as whole words: a short copy of a text whose size the
+// compiler no longer sees becomes a call.
 char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
                                bool with_period) {
   if (field.size() != 10 || is_digit(field[2]))
     return put(at, date_columns(date, with_period).view());
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t head;  // ddxmmxyy
+    std::uint64_t tail;  // xmmxyyyy
+    std::memcpy(&head, field.data(), 8);
+    std::memcpy(&tail, field.data() + 2, 8);
+    const std::uint64_t yymmdd =
+        (tail >> 48) | ((head >> 24) & 0xFFFF) << 16 | (head & 0xFFFF) << 32;
+    if (with_period) {
+      const std::uint64_t columns =
+          'D' | std::uint64_t{','} << 8 | yymmdd << 16;
+      std::memcpy(at, &columns, 8);
+      std::memcpy(at + 8, ",0,", 4);
+      return at + 11;
+    }
+    const std::uint64_t columns =
+        yymmdd | std::uint64_t{','} << 48 | std::uint64_t{'0'} << 56;
+    std::memcpy(at, &columns, 8);
+    at[8] = ',';
+    return at + 9;
+  }
   if (with_period) at = put(at, "D,");
   at[0] = field[8];
   at[1] = field[9];
@@ -66,7 +89,8 @@ char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
   at[3] = field[4];
   at[4] = field[0];
   at[5] = field[1];
-  return put(at + 6, ",0,");
+  std::memcpy(at + 6, ",0,", 4);
+  return at + 9;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\xA0'; }
