@@ -1148,6 +1148,26 @@ TEST(EndToEnd, EveryFailingCallLeavesTheFilesSound) {
   fs::remove_all(dir);
 }
 
+// The output is a new file as any other: 0666 less the umask, not the 0600
+// that a private temporary file would keep.
+TEST(EndToEnd, TheOutputHasTheUmasksPermissions) {
+  if (testing_windows()) GTEST_SKIP();
+  const fs::path dir =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+    SCOPED_TRACE(mask);
+    const mode_t before = umask(mask);
+    const auto [status, left] =
+        run_in(dir, {{"20100614.txt", kDay2}}, {"*.txt"}, {});
+    umask(before);
+    EXPECT_EQ(status, 0);
+    struct stat output {};
+    ASSERT_EQ(stat((dir / "work" / "20100614.prn").c_str(), &output), 0);
+    EXPECT_EQ(output.st_mode & 0777, 0666 & ~mask);
+  }
+  fs::remove_all(dir);
+}
+
 // Two runs at once into one folder: each writes its own temporary file, so
 // the output left is whole and comes from one of them, and both succeed.
 TEST(EndToEnd, TwoRunsAtOnceLeaveAWholeOutput) {
