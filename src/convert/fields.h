@@ -49,19 +49,17 @@ int split_fields(std::string_view line, std::span<std::string_view> fields);
 // The number of fields of `line`.
 int count_fields(std::string_view line);
 
-// split_fields, sixty-four bytes at a time, which reads up to
-// kFieldReadAhead bytes past the line: they must lie before `readable_end`.
+// split_line_read_ahead reads up to kFieldReadAhead bytes past the line:
+// they must lie before `readable_end`.
 inline constexpr std::size_t kFieldReadAhead = 64;
 static_assert(kFieldReadAhead <= kReadAhead);
-int split_fields_read_ahead(std::string_view line,
-                            std::span<std::string_view> fields,
-                            const char* readable_end);
 
-// A line's fields as split_fields_read_ahead stores them, and whether the
-// line may hold a '"', as a spreadsheet's quoted fields do: false only when
-// it holds none. A quote among the bytes read past the line counts too, and
-// a line longer than 128 bytes is taken to hold one: the caller then looks at
-// each field, which costs time alone.
+// split_fields, sixty-four bytes at a time: the count of the line's fields
+// and the first fields.size() of them, as split_fields gives them, and
+// whether the line may hold a '"', as a spreadsheet's quoted fields do: false
+// only when it holds none. A quote among the bytes read past the line counts
+// too, and a line longer than 128 bytes is taken to hold one: the caller then
+// looks at each field, which costs time alone.
 struct SplitLine {
   int count;
   bool may_hold_quote;
@@ -289,12 +287,6 @@ inline SplitLine split_line_read_ahead(std::string_view line,
                              count))
     count = split_long_line(line, fields);
   return {count, may_hold_quote};
-}
-
-inline int split_fields_read_ahead(std::string_view line,
-                                   std::span<std::string_view> fields,
-                                   const char* readable_end) {
-  return split_line_read_ahead(line, fields, readable_end).count;
 }
 
 }  // namespace cotconv

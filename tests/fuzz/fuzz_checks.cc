@@ -172,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::array<std::string_view, 8> plain;
   std::array<std::string_view, 8> fast;
   if (split_fields(text, plain) !=
-      split_fields_read_ahead(std::string_view(line_padded).substr(0, size),
-                              fast, line_padded.data() + line_padded.size()))
+      split_line_read_ahead(std::string_view(line_padded).substr(0, size), fast,
+                            line_padded.data() + line_padded.size())
+          .count)
     std::abort();
   for (std::size_t i = 0; i < plain.size(); ++i)
     if (plain[i] != fast[i] ||
