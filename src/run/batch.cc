@@ -267,7 +267,6 @@ struct Batch {
   Workspace work;
   std::int64_t converted = 0;
   bool skipped = false;
-  bool visited = false;  // an entry other than . and .. was met
 };
 
 enum class MaskEnd { Visited, NoMatch, EndsRun };
@@ -284,15 +283,14 @@ MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
     report_no_match(mask, directory, start);
     return MaskEnd::NoMatch;
   }
-  const bool visited_before = batch.visited;
-  batch.visited = false;
+  bool visited = false;  // an entry other than . and .. was met
   const std::string_view output_directory =
       outputs_beside_inputs ? directory : std::string_view();
   do {
     const EntryResult result =
         convert_entry(options, directory, output_directory, entry, batch.work);
     flush_out();  // the log is up to date after every entry
-    batch.visited = batch.visited || result != EntryResult::Passed;
+    visited = visited || result != EntryResult::Passed;
     switch (result) {
       case EntryResult::EndsRun:
         close_enumeration(enumeration);
@@ -308,8 +306,6 @@ MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
     }
   } while (next_entry(enumeration, entry));
   close_enumeration(enumeration);
-  const bool visited = batch.visited;
-  batch.visited = visited_before || visited;
   if (!visited) {  // only the directory itself and its parent matched
     report_no_match(mask, directory, EnumerationStart::NoMatch);
     return MaskEnd::NoMatch;
