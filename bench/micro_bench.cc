@@ -59,10 +59,11 @@ void BM_IsValidPriceReadAhead(benchmark::State& state) {
                                      std::string_view(line).substr(6, 8),
                                      std::string_view(line).substr(15, 4),
                                      std::string_view(line).substr(20, 7)};
-  const char* const readable_end = line.data() + line.size();
+  const SlackText whole_line{line, line.data() + line.size()};
   for (auto _ : state)
     for (std::string_view price : prices)
-      benchmark::DoNotOptimize(is_valid_price_read_ahead(price, readable_end));
+      benchmark::DoNotOptimize(
+          is_valid_price_read_ahead(slack_part(whole_line, price)));
   state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_IsValidPriceReadAhead);

@@ -43,10 +43,10 @@ TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
       const std::string padded = line + std::string(kFieldReadAhead, after);
       const std::string_view in_buffer(padded.data(), line.size());
       std::array<std::string_view, 8> fast;
-      EXPECT_EQ(
-          split_line_read_ahead(in_buffer, fast, padded.data() + padded.size())
-              .count,
-          count);
+      EXPECT_EQ(split_line_read_ahead(
+                    {in_buffer, padded.data() + padded.size()}, fast)
+                    .count,
+                count);
       for (std::size_t i = 0; i < fast.size(); ++i) {
         EXPECT_EQ(fast[i], plain[i]);
         if (!plain[i].empty()) {
@@ -78,7 +78,7 @@ TEST(TrimLineEnd, RemovesLineEndsSpacesTabsAndSemicolons) {
 TEST(SplitFieldsDeathTest, ReadingPastTheReadableBytesIsCaught) {
   const std::string line = "1;A;1;2;3;4;5";
   std::array<std::string_view, 8> fields;
-  EXPECT_DEATH(split_line_read_ahead(line, fields, line.data() + line.size()),
+  EXPECT_DEATH(split_line_read_ahead({line, line.data() + line.size()}, fields),
                "");
 }
 #endif

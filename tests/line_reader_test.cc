@@ -31,7 +31,8 @@ Read read_pieces(ByteSource source, std::size_t block_size) {
   std::string_view piece;
   while (read_piece(reader, piece)) {
     // The fast checks read the slack past every piece without a bound.
-    EXPECT_LE(piece.data() + piece.size() + kReadAhead, readable_end(reader));
+    EXPECT_LE(piece.data() + piece.size() + kReadAhead,
+              with_slack(reader, piece).readable_end);
     read.pieces.emplace_back(piece);
   }
   read.failed = reader.failed;

@@ -105,7 +105,7 @@ TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
     const std::string_view text =
         std::string_view(bytes).substr(0, std::strlen(c.text));
     EXPECT_EQ(is_valid_price(text), c.passes);
-    EXPECT_EQ(is_valid_price_read_ahead(text, bytes.data() + bytes.size()),
+    EXPECT_EQ(is_valid_price_read_ahead({text, bytes.data() + bytes.size()}),
               c.passes);
   }
 }
@@ -139,7 +139,7 @@ TEST(IsValidVolume, AnythingButAComma) {
     const std::string_view text =
         std::string_view(bytes).substr(0, std::strlen(c.text));
     EXPECT_EQ(is_valid_volume(text), c.passes);
-    EXPECT_EQ(is_valid_volume_read_ahead(text, bytes.data() + bytes.size()),
+    EXPECT_EQ(is_valid_volume_read_ahead({text, bytes.data() + bytes.size()}),
               c.passes);
   }
 }
@@ -184,7 +184,7 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
     }
     EXPECT_EQ(values_pass_read_ahead(
                   std::span<const std::string_view, 4>(fields.data(), 4),
-                  fields[4], bytes.data() + bytes.size()),
+                  fields[4], {line, bytes.data() + bytes.size()}),
               c.passes);
   }
 }

@@ -135,11 +135,14 @@ TEST(WriteRecord, EachShapeOfRecord) {
       const std::string ticker_bytes = c.ticker + *after;
       const LineValues line = line_values(c.values, *after);
       const RecordTicker ticker{
-          std::string_view(ticker_bytes).substr(0, c.ticker.size()),
-          ticker_bytes.data() + ticker_bytes.size(), c.x_prefix};
+          {std::string_view(ticker_bytes).substr(0, c.ticker.size()),
+           ticker_bytes.data() + ticker_bytes.size()},
+          c.x_prefix};
       const RecordValues values{
           std::span<const std::string_view, 4>(line.fields.data(), 4),
-          line.fields[4], line.bytes.data() + line.bytes.size()};
+          line.fields[4],
+          {std::string_view(line.bytes).substr(0, c.values.size()),
+           line.bytes.data() + line.bytes.size()}};
       const DateColumns file_columns =
           date_columns({2010, 6, 11}, c.with_period);
       const bool history = !c.history_field.empty();

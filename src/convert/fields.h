@@ -50,7 +50,7 @@ int split_fields(std::string_view line, std::span<std::string_view> fields);
 int count_fields(std::string_view line);
 
 // split_line_read_ahead reads up to kFieldReadAhead bytes past the line:
-// they must lie before `readable_end`.
+// they must lie within its slack.
 inline constexpr std::size_t kFieldReadAhead = 64;
 static_assert(kFieldReadAhead <= kReadAhead);
 
@@ -64,9 +64,8 @@ struct SplitLine {
   int count;
   bool may_hold_quote;
 };
-SplitLine split_line_read_ahead(std::string_view line,
-                                std::span<std::string_view> fields,
-                                const char* readable_end);
+SplitLine split_line_read_ahead(SlackText line,
+                                std::span<std::string_view> fields);
 
 // The fast split's definitions stay here, inline, so that the conversion
 // loop takes them in on builds without link-time optimisation (the Windows
@@ -251,10 +250,10 @@ inline std::uint64_t first_bits(std::uint64_t bits, std::size_t size) {
 
 }  // namespace fields_detail
 
-inline SplitLine split_line_read_ahead(std::string_view line,
-                                       std::span<std::string_view> fields,
-                                       const char* readable_end) {
-  check_read_ahead(line, kFieldReadAhead, readable_end);
+inline SplitLine split_line_read_ahead(SlackText line_slack,
+                                       std::span<std::string_view> fields) {
+  check_read_ahead(line_slack, kFieldReadAhead);
+  const std::string_view line = line_slack.text;
   using namespace fields_detail;
   const std::size_t size = line.size();
   if (size > 128) return {split_long_line(line, fields), true};

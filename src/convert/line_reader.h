@@ -56,9 +56,11 @@ LineReader make_line_reader(std::size_t block_size = 65536);
 // Makes the reader read `source` from its start.
 void start_reading(LineReader& reader, ByteSource source);
 
-// The end of the bytes that stay readable after any piece.
-inline const char* readable_end(const LineReader& reader) {
-  return reader.buffer.data() + reader.buffer.size();
+// `piece`, one of the reader's, with the bytes that stay readable after any
+// piece: they reach the end of its buffer.
+inline SlackText with_slack(const LineReader& reader, std::string_view piece) {
+  return {.text = piece,
+          .readable_end = reader.buffer.data() + reader.buffer.size()};
 }
 
 // The first line feed of the `size` bytes at `at`, or null. Sixteen bytes
@@ -96,8 +98,8 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   const std::size_t available = reader.end - reader.begin;
   // One byte more than a piece holds: the CR of a CR LF that ends it.
   const std::size_t window = std::min(available, kMaxPieceLength + 1);
-  check_read_ahead(std::string_view(start, window), kLineFeedReadAhead,
-                   readable_end(reader));
+  check_read_ahead(with_slack(reader, std::string_view(start, window)),
+                   kLineFeedReadAhead);
   std::size_t length = 0;
   if (const char* lf = find_line_feed(start, window)) {
     length = static_cast<std::size_t>(lf - start);

@@ -65,12 +65,12 @@ bool is_valid_price(std::string_view field_text) {
   return fraction_digits <= 3 && (whole_digits || fraction_digits > 0);
 }
 
-bool is_valid_price_read_ahead(std::string_view field_text,
-                               [[maybe_unused]] const char* readable_end) {
+bool is_valid_price_read_ahead(SlackText field) {
+  const std::string_view field_text = field.text;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
   if (size > 16) return is_valid_price(field_text);
-  check_read_ahead(field_text, kPriceReadAhead - size, readable_end);
+  check_read_ahead(field, kPriceReadAhead - size);
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
   // A digit less '0' is below 10, as an unsigned byte.
@@ -95,12 +95,12 @@ bool is_valid_volume(std::string_view field_text) {
   return field_text.find(',') == std::string_view::npos;
 }
 
-bool is_valid_volume_read_ahead(std::string_view field_text,
-                                [[maybe_unused]] const char* readable_end) {
+bool is_valid_volume_read_ahead(SlackText field) {
+  const std::string_view field_text = field.text;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
   if (size > 16) return is_valid_volume(field_text);
-  check_read_ahead(field_text, kVolumeReadAhead - size, readable_end);
+  check_read_ahead(field, kVolumeReadAhead - size);
   const __m128i bytes =
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
   const auto commas = static_cast<unsigned>(
@@ -113,7 +113,7 @@ bool is_valid_volume_read_ahead(std::string_view field_text,
 
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume,
-                            [[maybe_unused]] const char* readable_end) {
+                            [[maybe_unused]] SlackText line) {
   const char* const first = prices[0].data();
   const auto size =
       static_cast<std::size_t>(volume.data() + volume.size() - first);
@@ -121,8 +121,8 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   for (const std::string_view price : prices) fields_size += price.size();
   if (fields_size != size || size >= 64) return false;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  check_read_ahead(std::string_view(first, size), kValuesCheckReadAhead - size,
-                   readable_end);
+  check_read_ahead(slack_part(line, std::string_view(first, size)),
+                   kValuesCheckReadAhead - size);
   // Bit i stands for first[i]: the digits, the bytes that are '.' or ','
   // (they differ in one bit alone), and the separators after the prices.
   std::uint64_t digits = 0;

@@ -24,35 +24,32 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
 bool is_valid_price(std::string_view field_text);
 
 // is_valid_price, sixteen bytes at a time, which reads up to
-// kPriceReadAhead bytes past the field: they must lie before `readable_end`.
+// kPriceReadAhead bytes past the field: they must lie within its slack.
 inline constexpr std::size_t kPriceReadAhead = 16;
 static_assert(kPriceReadAhead <= kReadAhead);
-bool is_valid_price_read_ahead(std::string_view field_text,
-                               const char* readable_end);
+bool is_valid_price_read_ahead(SlackText field);
 
 // True when a volume field holds no ',', which would shift the record's
 // columns; false when it holds one.
 bool is_valid_volume(std::string_view field_text);
 
 // is_valid_volume, sixteen bytes at a time, which reads up to
-// kVolumeReadAhead bytes past the field: they must lie before
-// `readable_end`.
+// kVolumeReadAhead bytes past the field: they must lie within its slack.
 inline constexpr std::size_t kVolumeReadAhead = 16;
 static_assert(kVolumeReadAhead <= kReadAhead);
-bool is_valid_volume_read_ahead(std::string_view field_text,
-                                const char* readable_end);
+bool is_valid_volume_read_ahead(SlackText field);
 
 // True when the four prices and the volume follow each other one separator
 // apart within less than 64 bytes, hold only digits (and the prices '.' or
 // ','), and all pass their checks; told from one read of the 64 bytes at the
 // first price. False when a field fails, and whenever the fields have
 // another shape (quotes, spaces, a long line): the caller then checks each
-// field. Reads up to kValuesCheckReadAhead bytes past the volume: they must
-// lie before `readable_end`.
+// field. The fields lie in `line`, and up to kValuesCheckReadAhead bytes are
+// read past the volume: they must lie within the line's slack.
 inline constexpr std::size_t kValuesCheckReadAhead = 64;
 static_assert(kValuesCheckReadAhead <= kReadAhead);
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
-                            std::string_view volume, const char* readable_end);
+                            std::string_view volume, SlackText line);
 
 }  // namespace cotconv
 

@@ -168,20 +168,19 @@ char* put_volume(char* at, std::string_view volume) {
 // values' copies may write a whole block of read-ahead bytes.
 char* start_record(OutputBuffer& out, const RecordTicker& ticker,
                    const RecordValues& values) {
-  char* at =
-      reserve(out, ticker.text.size() + kTickerReadAhead + kMaxDateColumns +
-                       std::max(values_span(values), kValuesReadAhead) +
-                       kRecordPunctuation);
+  const std::string_view text = ticker.text.text;
+  char* at = reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
+                              std::max(values_span(values), kValuesReadAhead) +
+                              kRecordPunctuation);
   if (ticker.x_prefix) *at++ = 'X';
   // Codes and numbers alternate from line to line: copying them alike keeps
   // the branch on their length out.
-  if (ticker.text.size() <= kTickerReadAhead) {
-    check_read_ahead(ticker.text, kTickerReadAhead - ticker.text.size(),
-                     ticker.readable_end);
-    std::memcpy(at, ticker.text.data(), kTickerReadAhead);
-    at += ticker.text.size();
+  if (text.size() <= kTickerReadAhead) {
+    check_read_ahead(ticker.text, kTickerReadAhead - text.size());
+    std::memcpy(at, text.data(), kTickerReadAhead);
+    at += text.size();
   } else {
-    at = put(at, ticker.text);
+    at = put(at, text);
   }
   *at++ = ',';
   return at;
@@ -197,8 +196,8 @@ char* put_values(char* at, const RecordValues& values) {
   std::size_t fields_size = values.volume.size() + values.prices.size();
   for (std::string_view price : values.prices) fields_size += price.size();
   if (fields_size == size && size <= kValuesReadAhead) {
-    check_read_ahead(std::string_view(first, size), kValuesReadAhead - size,
-                     values.readable_end);
+    check_read_ahead(slack_part(values.line, std::string_view(first, size)),
+                     kValuesReadAhead - size);
     if (copy_values_block(at, first, size)) {
       for (std::string_view price : values.prices)
         at[price.data() + price.size() - first] = ',';

@@ -36,24 +36,22 @@ struct DateColumns {
 DateColumns date_columns(QuoteDate date, bool with_period);
 
 // A record's ticker: kTickerReadAhead bytes are read from its start when it
-// is no longer, and they must lie before `readable_end`.
+// is no longer, and they must lie within its slack.
 struct RecordTicker {
-  std::string_view text;
-  const char* readable_end;
+  SlackText text;
   bool x_prefix;  // an "X" in front
 };
 
 // The prices and the volume of a line, as one record's last columns; the
 // prices have passed is_valid_price and the volume is_valid_volume. They lie
-// in one buffer, and kValuesReadAhead bytes are read from the first
-// price's start when the values span no more: they must lie before
-// `readable_end`.
+// in `line`, and kValuesReadAhead bytes are read from the first price's
+// start when the values span no more: they must lie within the line's slack.
 inline constexpr std::size_t kValuesReadAhead = 64;
 static_assert(kValuesReadAhead <= kReadAhead);
 struct RecordValues {
   std::span<const std::string_view, 4> prices;  // open, high, low, close
   std::string_view volume;
-  const char* readable_end;
+  SlackText line;
 };
 
 // A record's date columns: the file's, in the daily layout; made from the

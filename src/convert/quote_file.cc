@@ -39,13 +39,12 @@ void report_line(OutputBuffer& diagnostics, std::int64_t line_index,
   commit(diagnostics, at);
 }
 
-// True when the prices pass their checks; otherwise reports the first that
-// fails.
-bool prices_pass(std::span<const std::string_view, 4> prices,
-                 const char* readable_end, std::int64_t line_index,
-                 OutputBuffer& diagnostics) {
+// True when the prices, which lie in `line`, pass their checks; otherwise
+// reports the first that fails.
+bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
+                 std::int64_t line_index, OutputBuffer& diagnostics) {
   for (std::size_t i = 0; i < prices.size(); ++i) {
-    if (!is_valid_price_read_ahead(prices[i], readable_end)) {
+    if (!is_valid_price_read_ahead(slack_part(line, prices[i]))) {
       report_line(diagnostics, line_index, kBadPrice[i], Hint::Without);
       return false;
     }
@@ -86,19 +85,17 @@ struct FileContext {
   const ConversionOptions& options;
   const DateColumns& daily_columns;  // the daily layout's date
   RecordTicker history_ticker;       // the history layout's ticker
-  const char* readable_end;          // of the reader's buffer
 };
 
 // Converts one data line, a piece's text held in the reader's buffer;
 // rejected lines only cost their message. Taken into the loop: as a call,
 // its set-up costs every line a measurable share.
 [[gnu::always_inline]] inline bool convert_data_line(
-    std::string_view line, std::int64_t line_index, const FileContext& file,
+    SlackText line, std::int64_t line_index, const FileContext& file,
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
-  const SplitLine split =
-      split_line_read_ahead(line, fields, file.readable_end);
+  const SplitLine split = split_line_read_ahead(line, fields);
   if (static_cast<std::size_t>(split.count) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, Hint::With);
     return false;
@@ -123,20 +120,18 @@ struct FileContext {
       return false;
     }
     // A code is copied from the line, a number from its digits.
-    ticker = {*daily_ticker,
-              daily_ticker->data() == digits.data()
-                  ? digits.data() + digits.size()
-                  : file.readable_end,
+    ticker = {daily_ticker->data() == digits.data()
+                  ? SlackText{*daily_ticker, digits.data() + digits.size()}
+                  : slack_part(line, *daily_ticker),
               file.options.x_prefix};
   }
   const RecordValues values{
       std::span<const std::string_view, 4>(fields.data() + first_price, 4),
-      fields[first_price + 4], file.readable_end};
-  if (!values_pass_read_ahead(values.prices, values.volume,
-                              file.readable_end)) {
-    if (!prices_pass(values.prices, file.readable_end, line_index, diagnostics))
+      fields[first_price + 4], line};
+  if (!values_pass_read_ahead(values.prices, values.volume, line)) {
+    if (!prices_pass(values.prices, line, line_index, diagnostics))
       return false;
-    if (!is_valid_volume_read_ahead(values.volume, file.readable_end)) {
+    if (!is_valid_volume_read_ahead(slack_part(line, values.volume))) {
       report_line(diagnostics, line_index, kBadVolume, Hint::Without);
       return false;
     }
@@ -184,13 +179,11 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
     line_index = 1;
   }
   const DateColumns daily_columns = date_columns(date, options.with_period);
-  const FileContext file{
-      options,
-      daily_columns,
-      {history_ticker,
-       history_ticker_bytes.data() + history_ticker_bytes.size(),
-       options.x_prefix},
-      readable_end(in_file)};
+  const FileContext file{options,
+                         daily_columns,
+                         {{history_ticker, history_ticker_bytes.data() +
+                                               history_ticker_bytes.size()},
+                          options.x_prefix}};
   // Made once: clearing it for every line shows.
   LineFields fields;
   const std::int64_t first_data_line = line_index;
@@ -199,8 +192,8 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
     trim_line_end(piece);
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
       told.first_line_names_rga = true;
-    records += convert_data_line(piece, line_index, file, fields, out_file,
-                                 diagnostics);
+    records += convert_data_line(with_slack(in_file, piece), line_index, file,
+                                 fields, out_file, diagnostics);
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
   }

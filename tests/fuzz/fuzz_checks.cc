@@ -156,13 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::string(reinterpret_cast<const char*>(data),
                   std::min<std::size_t>(size, kPriceReadAhead)) +
       std::string(kPriceReadAhead, '.');
-  if (is_valid_price_read_ahead(std::string_view(padded).substr(0, size),
-                                padded.data() + padded.size()) !=
-      is_valid_price(text))
+  const SlackText padded_text{std::string_view(padded).substr(0, size),
+                              padded.data() + padded.size()};
+  if (is_valid_price_read_ahead(padded_text) != is_valid_price(text))
     std::abort();
-  if (is_valid_volume_read_ahead(std::string_view(padded).substr(0, size),
-                                 padded.data() + padded.size()) !=
-      is_valid_volume(text))
+  if (is_valid_volume_read_ahead(padded_text) != is_valid_volume(text))
     std::abort();
 
   // The fields split sixty-four bytes at a time are the same, whatever
@@ -171,10 +169,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::string(text) + std::string(kFieldReadAhead, ';');
   std::array<std::string_view, 8> plain;
   std::array<std::string_view, 8> fast;
-  if (split_fields(text, plain) !=
-      split_line_read_ahead(std::string_view(line_padded).substr(0, size), fast,
-                            line_padded.data() + line_padded.size())
-          .count)
+  const SlackText line{std::string_view(line_padded).substr(0, size),
+                       line_padded.data() + line_padded.size()};
+  if (split_fields(text, plain) != split_line_read_ahead(line, fast).count)
     std::abort();
   for (std::size_t i = 0; i < plain.size(); ++i)
     if (plain[i] != fast[i] ||
@@ -203,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                  reference_price(plain[i]);
     if (values_pass_read_ahead(
             std::span<const std::string_view, 4>(fast.data(), 4), fast[4],
-            line_padded.data() + line_padded.size()) != expected)
+            line) != expected)
       std::abort();
   }
 
