@@ -65,14 +65,30 @@ bool is_valid_price(std::string_view field_text) {
   return fraction_digits <= 3 && (whole_digits || fraction_digits > 0);
 }
 
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+namespace {
+
+// The sixteen bytes from a field's start, when the field is no longer: the
+// bytes past it come from the slack, which must reach `reach` bytes from the
+// start. False for a longer field, which the plain check takes.
+bool load_short_field(SlackText field, std::size_t reach, __m128i& bytes) {
+  const std::size_t size = field.text.size();
+  if (size > 16) return false;
+  check_read_ahead(field, reach - size);
+  bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.text.data()));
+  return true;
+}
+
+}  // namespace
+#endif
+
 bool is_valid_price_read_ahead(SlackText field) {
   const std::string_view field_text = field.text;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
-  if (size > 16) return is_valid_price(field_text);
-  check_read_ahead(field, kPriceReadAhead - size);
-  const __m128i bytes =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
+  __m128i bytes;
+  if (!load_short_field(field, kPriceReadAhead, bytes))
+    return is_valid_price(field_text);
   // A digit less '0' is below 10, as an unsigned byte.
   const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
   const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
@@ -99,10 +115,9 @@ bool is_valid_volume_read_ahead(SlackText field) {
   const std::string_view field_text = field.text;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
-  if (size > 16) return is_valid_volume(field_text);
-  check_read_ahead(field, kVolumeReadAhead - size);
-  const __m128i bytes =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(field_text.data()));
+  __m128i bytes;
+  if (!load_short_field(field, kVolumeReadAhead, bytes))
+    return is_valid_volume(field_text);
   const auto commas = static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
   return (commas & ((1u << size) - 1)) == 0;
