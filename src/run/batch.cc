@@ -64,8 +64,8 @@ void report_input_clash(const std::string& input_path) {
 // A name the output cannot take ends the run, as a failed creation does.
 EntryResult refuse_output_name(const std::string& output_name,
                                std::string_view cause) {
-  print_out({creation_error().before, output_name, creation_error().after,
-             cause_line(cause)});
+  const FileErrorText text = creation_error();
+  print_out({text.before, output_name, text.after, cause_line(cause)});
   return EntryResult::EndsRun;
 }
 
@@ -145,15 +145,21 @@ FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
                             date, &summary);
 }
 
-// Ends the entry on a failed file: the message and its cause, then the
-// temporary output goes.
+// Ends the entry on a failed file, its temporary output closed: the message
+// and its cause, then the temporary output goes.
+EntryResult discard_on_error(FileErrorText message, std::string_view name,
+                             int error, const Workspace& work) {
+  print_file_error(message, name, error);
+  discard_temporary(work.temporary);
+  return EntryResult::EndsRun;
+}
+
+// The same, the temporary output still open.
 EntryResult fail_output(FileHandle output, FileErrorText message,
                         std::string_view name, int error,
                         const Workspace& work) {
   close_file(output);
-  print_file_error(message, name, error);
-  discard_temporary(work.temporary);
-  return EntryResult::EndsRun;
+  return discard_on_error(message, name, error, work);
 }
 
 // Writes the output of an opened input under a temporary name, and gives it
@@ -206,17 +212,12 @@ EntryResult write_output(FileHandle input, std::string_view entry,
   if (!open_file_identity(output, identity))
     return fail_output(output, creation_error(), output_name,
                        last_system_error(), work);
-  if (!close_file(output)) {  // a late write failure
-    const int close_error = last_system_error();
-    print_file_error(write_error(), output_name, close_error);
-    discard_temporary(work.temporary);
-    return EntryResult::EndsRun;
-  }
-  if (!replace_output(work.temporary, output_name)) {
-    print_file_error(creation_error(), output_name, last_system_error());
-    discard_temporary(work.temporary);
-    return EntryResult::EndsRun;
-  }
+  if (!close_file(output))  // a late write failure
+    return discard_on_error(write_error(), output_name, last_system_error(),
+                            work);
+  if (!replace_output(work.temporary, output_name))
+    return discard_on_error(creation_error(), output_name, last_system_error(),
+                            work);
   keep_output_on_interrupt();
   work.written.push_back(identity);
   return EntryResult::Converted;
