@@ -151,6 +151,12 @@ std::string mask_first(const std::string& mask, const std::string& options) {
 
 const std::string kMaskFirstHint = mask_first("*.txt", " -i");
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 std::string progress(const std::string& path) {
   return "Traitement fichier '" + path + "' en cours\n";
 }
@@ -862,9 +868,12 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        .status = 1,
        .only = Only::Posix,
        .setting = failing("open", "2", "EACCES")},
+      // More than one block: a whole file takes one read, its size known.
       {.name = "a read error in the middle",
        .args = {"*.txt"},
-       .files = kOlderOutput,
+       .files = {{"20100614.txt", repeated(kDay2, 6000)},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
        .out =
            progress("20100614.txt") +
            "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur systeme "

@@ -23,7 +23,8 @@ int descriptor(FileHandle file) { return static_cast<int>(file.value); }
 
 }  // namespace
 
-InputOpening open_input_file(const std::string& path, FileHandle& file) {
+InputOpening open_input_file(const std::string& path, FileHandle& file,
+                             std::int64_t& size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return InputOpening::Failed;
   // open() succeeds on a directory; reading one is not converting a file.
@@ -36,6 +37,8 @@ InputOpening open_input_file(const std::string& path, FileHandle& file) {
     return known ? InputOpening::Directory : InputOpening::Failed;
   }
   file.value = fd;
+  size =
+      S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size) : -1;
   return InputOpening::Opened;
 }
 

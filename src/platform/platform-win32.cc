@@ -28,7 +28,9 @@ HANDLE open_for_query(const std::string& path) {
 
 }  // namespace
 
-InputOpening open_input_file(const std::string& path, FileHandle& file) {
+InputOpening open_input_file(const std::string& path, FileHandle& file,
+                             std::int64_t& size) {
+  size = -1;  // asking for it would take a call of its own
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened: ask
   // what it is first, so that it is told apart from a file that fails.
   const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -24,8 +24,11 @@ enum class InputOpening {
 };
 
 // Opens an existing file for reading, in binary: the reader does the text
-// translation itself so that every platform reads alike.
-InputOpening open_input_file(const std::string& path, FileHandle& file);
+// translation itself so that every platform reads alike. `size` is the
+// file's size when it is a regular file whose size came with the opening,
+// otherwise -1.
+InputOpening open_input_file(const std::string& path, FileHandle& file,
+                             std::int64_t& size);
 
 // Creates a new, empty file for writing in `directory` (a directory part
 // with its final separator, or empty for the current directory), under a

@@ -17,8 +17,23 @@ namespace cotconv {
 
 namespace {
 
+// An opened input, and where its end is when known.
+struct InputFile {
+  FileHandle handle;
+  std::int64_t unread;  // the bytes before a regular file's end, or -1
+};
+
+// The size asked at the opening saves the read that would only find the
+// end: a call a file in a batch of small files. A file that grows meanwhile
+// is read to the end it then has. A size of 0 is no promise: the kernel's
+// own files show it, whatever they hold.
 std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
-  return read_file(*static_cast<FileHandle*>(context), buffer, size);
+  auto& input = *static_cast<InputFile*>(context);
+  if (input.unread == 0) return 0;
+  const std::ptrdiff_t count = read_file(input.handle, buffer, size);
+  if (count > 0 && input.unread > 0)
+    input.unread = count <= input.unread ? input.unread - count : -1;
+  return count;
 }
 
 // What lives from one entry to the next: the buffers, made once, and the
@@ -104,7 +119,7 @@ EntryResult check_output_name(FileHandle input, const std::string& output_name,
 
 // True when the first line of the opened input holds "RGA=", as a history
 // file's does; reads that line only.
-bool first_line_names_rga(FileHandle& input, Workspace& work) {
+bool first_line_names_rga(InputFile& input, Workspace& work) {
   InputDecoder text = make_input_decoder(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   std::string_view first;
@@ -133,7 +148,7 @@ bool write_entry_output(void* context, const char* data, std::size_t size) {
 }
 
 // Converts the opened input into the created output, closing neither.
-FileOutcome convert_opened_files(FileHandle& input, FileHandle& output,
+FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
                                  const ConversionOptions& options,
                                  QuoteDate date, Workspace& work,
                                  FileSummary& summary) {
@@ -164,14 +179,14 @@ EntryResult fail_output(FileHandle output, FileErrorText message,
 
 // Writes the output of an opened input under a temporary name, and gives it
 // the output's name only once it is complete.
-EntryResult write_output(FileHandle input, std::string_view entry,
+EntryResult write_output(InputFile& input, std::string_view entry,
                          const std::string& input_path,
                          std::string_view output_directory,
                          const std::string& output_name,
                          const ConversionOptions& options, QuoteDate date,
                          Workspace& work) {
   const EntryResult checked =
-      check_output_name(input, output_name, input_path, work);
+      check_output_name(input.handle, output_name, input_path, work);
   if (checked != EntryResult::Converted) return checked;
   FileHandle output;
   if (!create_temporary_output(output_directory, work.temporary, output)) {
@@ -236,8 +251,8 @@ EntryResult convert_entry(const ConversionOptions& options,
   const std::string input_path = std::string(directory) + entry;
   // Written with the entry's first messages or before its output.
   print_out({progress_text(input_path)});
-  FileHandle input;
-  switch (open_input_file(input_path, input)) {
+  InputFile input{};
+  switch (open_input_file(input_path, input.handle, input.unread)) {
     case InputOpening::Directory:
       print_out({skip_text(input_path, Skip::Directory)});
       return EntryResult::Skipped;
@@ -245,6 +260,7 @@ EntryResult convert_entry(const ConversionOptions& options,
       print_file_error(opening_error(), input_path, last_system_error());
       return EntryResult::EndsRun;
     case InputOpening::Opened:
+      if (input.unread == 0) input.unread = -1;
       break;
   }
   QuoteDate date;
@@ -252,14 +268,15 @@ EntryResult convert_entry(const ConversionOptions& options,
     print_out({skip_text(input_path, Skip::NoDate)});
     // A history file is named after its index, not a day.
     if (first_line_names_rga(input, work)) print_out({history_hint()});
-    close_file(input);
+    close_file(input.handle);
     return EntryResult::Skipped;
   }
   const EntryResult result =
       write_output(input, entry, input_path, output_directory,
                    std::string(output_directory) + output_name_for(entry),
                    options, date, work);
-  close_file(input);  // nothing was lost if closing a read-only file fails
+  close_file(
+      input.handle);  // nothing was lost if closing a read-only file fails
   return result;
 }
 
