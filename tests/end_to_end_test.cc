@@ -1215,6 +1215,40 @@ TEST(EndToEnd, TwoRunsAtOnceLeaveAWholeOutput) {
   fs::remove_all(root);
 }
 
+// Runs at once over the same files: a file system gives the number of an
+// output that another run replaced to a new file, which must not pass for
+// an output of the first run ("already written for another file").
+TEST(EndToEnd, RunsAtOnceOverManyFilesSkipNone) {
+  // Under Wine, Valgrind or qemu-user a run takes seconds.
+  const int file_count = std::getenv("COTCONV_PREFIX") ? 100 : 1500;
+  const fs::path root =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "in");
+  Files inputs;
+  for (int day = 0; day < file_count; ++day)
+    inputs["2010" + std::to_string(1000 + day / 28 % 12 + 1).substr(2) +
+           std::to_string(100 + day % 28 + 1).substr(1) + "-" +
+           std::to_string(day) + ".txt"] = kDay2;
+  make_files(root / "in", inputs);
+  // Each run has streams of its own and the same working directory.
+  const char* runs[] = {"a", "b", "c"};
+  for (const char* run : runs) {
+    fs::create_directory(root / run);
+    fs::create_directory_symlink(root / "in", root / run / "work");
+  }
+  std::vector<pid_t> started;
+  for (const char* run : runs)
+    started.push_back(start_program(root / run, {"*.txt"}, {}));
+  for (std::size_t i = 0; i < started.size(); ++i) {
+    SCOPED_TRACE(runs[i]);
+    EXPECT_EQ(wait_for(started[i]), 0);
+    const std::string out = read_whole(root / runs[i] / "stdout");
+    EXPECT_TRUE(out.ends_with(count(file_count))) << out.substr(0, 2000);
+  }
+  fs::remove_all(root);
+}
+
 // Started as nohup starts it, with a signal ignored: that signal must stay
 // ignored, so the file is still converted; another signal still ends the run
 // without leaving the partial output behind.

@@ -36,13 +36,19 @@ std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
   return count;
 }
 
+// An output this run has put in place.
+struct WrittenOutput {
+  std::string name;
+  FileIdentity identity;
+};
+
 // What lives from one entry to the next: the buffers, made once, and the
 // outputs this run has written, which no later entry may replace.
 struct Workspace {
   LineReader reader = make_line_reader();
   OutputBuffer output = make_output_buffer();
   OutputBuffer diagnostics = make_output_buffer(65536);
-  std::vector<FileIdentity> written;
+  std::vector<WrittenOutput> written;
   std::string temporary;  // the name of the output being written
 };
 
@@ -66,10 +72,20 @@ void print_file_error(FileErrorText text, std::string_view name, int error) {
       {text.before, name, text.after, cause_line(system_error_cause(error))});
 }
 
+// A file system gives a removed file's number to a new one: an output of
+// this run that another run has replaced since may lend its identity to
+// that run's next file. The name it was written under tells whether it is
+// still there.
 bool was_written_by_this_run(const FileIdentity& output,
                              const Workspace& work) {
-  return std::find(work.written.begin(), work.written.end(), output) !=
-         work.written.end();
+  return std::any_of(work.written.begin(), work.written.end(),
+                     [&](const WrittenOutput& written) {
+                       FileIdentity now;
+                       return written.identity == output &&
+                              existing_file_identity(written.name, now) ==
+                                  IdentityQuery::Known &&
+                              now == output;
+                     });
 }
 
 void report_input_clash(const std::string& input_path) {
@@ -234,7 +250,7 @@ EntryResult write_output(InputFile& input, std::string_view entry,
     return discard_on_error(creation_error(), output_name, last_system_error(),
                             work);
   keep_output_on_interrupt();
-  work.written.push_back(identity);
+  work.written.push_back({output_name, identity});
   return EntryResult::Converted;
 }
 
