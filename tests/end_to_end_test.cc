@@ -1422,6 +1422,14 @@ TEST(EndToEnd, SpreadsheetResaves) {
       "000\"\r\n"
       "\"FR0000000003 \";\"DELTA ENERGIE\";\"3\xA0"
       "571,20\";\"3 590,10\";3550,00;\"3 585,35\";98 000\r\n";
+  // The same in a "CSV UTF-8" export: its mark, its no-break spaces in two
+  // bytes, and the narrow one of French thousands.
+  std::string utf8_resaved = "\xEF\xBB\xBF";
+  for (const char c : resaved)
+    utf8_resaved += c == '\xA0' ? std::string("\xC2\xA0") : std::string(1, c);
+  utf8_resaved.replace(utf8_resaved.find("3 590,10"), 8,
+                       "3\xE2\x80\xAF"
+                       "590,10");
   const std::string prn =
       kHeader +
       "FR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
@@ -1443,6 +1451,13 @@ TEST(EndToEnd, SpreadsheetResaves) {
        .out = progress("20100611.txt") + progress("20100611_tableur.txt") +
               count(2),
        .err = title + title,
+       .status = 0},
+      {.name = "a CSV UTF-8 export gives the download's records",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt", utf8_resaved}},
+       .changed = {{"20100611.prn", prn}},
+       .out = progress("20100611.txt") + count(1),
+       .err = title,
        .status = 0},
       {.name = "codes that named another security",
        .args = {"20100614.txt"},

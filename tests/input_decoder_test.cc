@@ -86,8 +86,7 @@ TEST(InputDecoder, UnicodeTextReadsAsCodePage1252) {
        "\xEF\xBB\xBF"
        "a\n\xEF\xBB\xBF"
        "b\n",
-       "a\n\xEF\xBB\xBF"
-       "b\n"},
+       "a\n?b\n"},
       {"a UTF-8 mark alone is an empty input", "\xEF\xBB\xBF", ""},
       {"half a UTF-8 mark stays",
        "\xEF\xBB"
@@ -95,6 +94,49 @@ TEST(InputDecoder, UnicodeTextReadsAsCodePage1252) {
        "\xEF\xBB"
        "a"},
       {"an input shorter than a UTF-8 mark", "x\n", "x\n"},
+      // A "CSV UTF-8" export: its no-break space must not leave a stray
+      // byte in a price.
+      {"UTF-8 after its mark reads as code page 1252",
+       "\xEF\xBB\xBF"
+       "R\xC3\xA9"
+       "f;3\xC2\xA0"
+       "571,20;\xE2\x82\xAC;\xC5\xB8\r\n",
+       "R\xE9"
+       "f;3\xA0"
+       "571,20;\x80;\x9F\r\n"},
+      {"UTF-8 outside the code page",
+       "\xEF\xBB\xBF\xE4\xB8\xAD\xF0\x9F\x98\x80.", "??."},
+      {"a byte that begins no valid UTF-8 character is one ?",
+       "\xEF\xBB\xBF"
+       "a\x80"
+       "b\xC0\xAF"
+       "c\xED\xA0\x80"
+       "d\xF4\x90\x80\x80"
+       "e\xE0\x80\xAF"
+       "f\xF5"
+       "g",
+       "a?b??c???d????e???f?g"},
+      {"a UTF-8 character cut short, then a character",
+       "\xEF\xBB\xBF\xE2\x82;\xE2;", "?;?;"},
+      {"a UTF-8 character cut by the end",
+       "\xEF\xBB\xBF"
+       "a\xF0\x9F\x98",
+       "a?"},
+      {"the narrow no-break space of French thousands, in UTF-8",
+       "\xEF\xBB\xBF"
+       "1\xE2\x80\xAF"
+       "234\n",
+       "1\xA0"
+       "234\n"},
+      {"the narrow, thin and figure spaces, in UTF-16",
+       mark + utf16(u"1\u202F"
+                    u"2\u2009"
+                    u"3\u2007"
+                    u"4"),
+       "1\xA0"
+       "2\xA0"
+       "3\xA0"
+       "4"},
       {"NUL and Ctrl-Z stay for the reader",
        mark + utf16(u"a\0b\x1A"
                     u"c"s),
@@ -108,7 +150,7 @@ TEST(InputDecoder, UnicodeTextReadsAsCodePage1252) {
          {std::size_t{1}, std::size_t{3}, c.file.size() + 1}) {
       SCOPED_TRACE(chunk);
       EXPECT_EQ(read_all(c.file, chunk, 4096), c.text);
-      EXPECT_EQ(read_all(c.file, chunk, 3), c.text);
+      EXPECT_EQ(read_all(c.file, chunk, 4), c.text);
     }
   }
 }

@@ -97,6 +97,13 @@ unsigned char cp1252_from_utf16(std::uint16_t unit) {
       return 0x9E;
     case 0x0178:
       return 0x9F;
+    // The narrow no-break space that French thousands take, and the thin
+    // and figure spaces: the code page's no-break space, which a price
+    // leaves out as it does a space.
+    case 0x202F:
+    case 0x2009:
+    case 0x2007:
+      return 0xA0;
     default:
       return '?';
   }

@@ -15,7 +15,8 @@ bool is_cp1252_letter(unsigned char c);
 bool is_cp1252_letter_or_digit(unsigned char c);
 
 // The code page 1252 byte for one UTF-16 code unit that is no surrogate, '?'
-// when the code page lacks that character.
+// when the code page lacks that character; the narrow, thin and figure
+// spaces give the no-break space.
 unsigned char cp1252_from_utf16(std::uint16_t unit);
 
 }  // namespace cotconv

@@ -50,6 +50,98 @@ std::size_t convert_in_place(InputDecoder& source, char* data,
   return written;
 }
 
+// The length of the UTF-8 character that `lead` begins, 0 for a byte that
+// begins none; and the range its second byte must lie in, which keeps out
+// overlong forms, surrogates and code points past U+10FFFF.
+struct Utf8Lead {
+  std::size_t length;
+  unsigned char second_low;
+  unsigned char second_high;
+};
+
+Utf8Lead utf8_lead(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// How many of the `size` bytes at `data` (at least one, the first a lead)
+// continue the character validly; `lead.length` when it is whole.
+std::size_t utf8_valid_part(const unsigned char* data, std::size_t size,
+                            Utf8Lead lead) {
+  std::size_t valid = 1;
+  for (; valid < lead.length && valid < size; ++valid) {
+    const unsigned char low = valid == 1 ? lead.second_low : 0x80;
+    const unsigned char high = valid == 1 ? lead.second_high : 0xBF;
+    if (data[valid] < low || data[valid] > high) break;
+  }
+  return valid;
+}
+
+unsigned char cp1252_from_utf8(const unsigned char* data, std::size_t length) {
+  if (length == 4) return '?';  // past the code units of one UTF-16 unit
+  std::uint32_t code = data[0] & (length == 2 ? 0x1Fu : 0x0Fu);
+  for (std::size_t i = 1; i < length; ++i) code = code << 6 | (data[i] & 0x3Fu);
+  return cp1252_from_utf16(static_cast<std::uint16_t>(code));
+}
+
+// Converts the `size` UTF-8 bytes at `data` in place, keeping the start of a
+// character cut by the end of the bytes for the next call, unless the file
+// has ended; returns the count of code page 1252 bytes. A byte that begins
+// no valid character, or a character cut short, gives one '?', and the
+// bytes after it are read anew.
+std::size_t convert_utf8_in_place(InputDecoder& source, char* data,
+                                  std::size_t size) {
+  auto* const bytes = reinterpret_cast<unsigned char*>(data);
+  std::size_t written = 0;
+  std::size_t at = 0;
+  while (at < size) {
+    if (bytes[at] < 0x80) {
+      bytes[written++] = bytes[at++];
+      continue;
+    }
+    const Utf8Lead lead = utf8_lead(bytes[at]);
+    const std::size_t valid =
+        lead.length == 0 ? 1 : utf8_valid_part(bytes + at, size - at, lead);
+    if (valid == lead.length) {
+      bytes[written++] = cp1252_from_utf8(bytes + at, lead.length);
+    } else if (at + valid == size && !source.file_ended) {
+      source.pending_count = valid;
+      std::memcpy(source.pending, bytes + at, valid);
+      return written;
+    } else {
+      bytes[written++] = '?';
+    }
+    at += valid;
+  }
+  source.pending_count = 0;
+  return written;
+}
+
+std::ptrdiff_t read_utf8(InputDecoder& source, char* buffer, std::size_t size) {
+  for (;;) {
+    std::size_t raw = source.pending_count;
+    std::memcpy(buffer, source.pending, raw);
+    source.pending_count = 0;
+    if (!source.file_ended) {
+      // A read asks for four bytes at least: one is left for the file.
+      const std::ptrdiff_t count =
+          source.file.read(source.file.context, buffer + raw, size - raw);
+      if (count < 0) return count;
+      source.file_ended = count == 0;
+      raw += static_cast<std::size_t>(count);
+    }
+    if (raw == 0) return 0;
+    const std::size_t converted = convert_utf8_in_place(source, buffer, raw);
+    if (converted > 0) return static_cast<std::ptrdiff_t>(converted);
+  }
+}
+
 std::ptrdiff_t read_utf16(InputDecoder& source, char* buffer,
                           std::size_t size) {
   for (;;) {
@@ -96,15 +188,18 @@ std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
     source.utf16 = true;
     mark = kUnicodeMark.size();
   } else if (start.starts_with(kUtf8Mark)) {
+    source.utf8 = true;
     mark = kUtf8Mark.size();
   }
   std::memmove(buffer, buffer + mark, total - mark);
   std::size_t decoded = total - mark;
   if (source.utf16) decoded = convert_in_place(source, buffer, decoded);
+  if (source.utf8) decoded = convert_utf8_in_place(source, buffer, decoded);
   if (decoded > 0) return static_cast<std::ptrdiff_t>(decoded);
   // A count of 0 would read as the end of the input: what follows the mark
   // is read, or the end found, as any later read does it.
   if (source.utf16) return read_utf16(source, buffer, size);
+  if (source.utf8) return read_utf8(source, buffer, size);
   return source.file_ended
              ? 0
              : source.file.read(source.file.context, buffer, size);
@@ -113,8 +208,9 @@ std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
 std::ptrdiff_t read_source(void* context, char* buffer, std::size_t size) {
   auto& source = *static_cast<InputDecoder*>(context);
   if (!source.sniffed) return read_start(source, buffer, size);
-  if (!source.utf16) return source.file.read(source.file.context, buffer, size);
-  return read_utf16(source, buffer, size);
+  if (source.utf16) return read_utf16(source, buffer, size);
+  if (source.utf8) return read_utf8(source, buffer, size);
+  return source.file.read(source.file.context, buffer, size);
 }
 
 }  // namespace
