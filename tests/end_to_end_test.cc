@@ -431,6 +431,24 @@ void release(const fs::path& dir, pid_t holder) {
 
 // {pid} in the expected texts and names stands for the program's process
 // id, which its temporary names hold.
+// gtest's report of two texts that differ, which it also compares line by
+// line, would take more memory than a machine has for hundreds of
+// megabytes: a long text is told by its sizes and where it first differs.
+void expect_same_text(const std::string& actual, const std::string& expected) {
+  if (actual.size() + expected.size() < (1u << 20)) {
+    EXPECT_EQ(actual, expected);
+    return;
+  }
+  if (actual == expected) return;
+  const auto [in_actual, in_expected] = std::mismatch(
+      actual.begin(), actual.end(), expected.begin(), expected.end());
+  const auto at = static_cast<std::size_t>(in_actual - actual.begin());
+  ADD_FAILURE() << "sizes " << actual.size() << " and " << expected.size()
+                << ", first difference at byte " << at << ": \""
+                << actual.substr(at, 200) << "\" instead of \""
+                << expected.substr(at, 200) << "\"";
+}
+
 std::string with_pid(std::string text, pid_t pid) {
   for (std::size_t at; (at = text.find("{pid}")) != std::string::npos;)
     text.replace(at, 5, std::to_string(pid));
@@ -468,10 +486,9 @@ void run_case(const Case& c) {
     EXPECT_EQ(read_whole(dir / "stdout"),
               console_bytes(kBanner + with_pid(with_work(c.out, work), pid)));
   }
-  if (c.setting.stderr_to == nullptr) {
-    EXPECT_EQ(read_whole(dir / "stderr"),
-              console_bytes(with_work(c.err, work)));
-  }
+  if (c.setting.stderr_to == nullptr)
+    expect_same_text(read_whole(dir / "stderr"),
+                     console_bytes(with_work(c.err, work)));
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(list_files(dir / "work"), expected);
   fs::remove_all(dir);
@@ -939,12 +956,14 @@ TEST(EndToEnd, HostileInputs) {
   const std::size_t huge_size = 300u << 20;
   std::string huge_messages;
   for (std::size_t line = 0; line * 499 < huge_size; ++line)
-    huge_messages += "->Ligne " + std::to_string(line) +
-                     " ignoree : la ligne n'est pas au bon format.\n" + kHint;
+    huge_messages +=
+        "->Ligne " + std::to_string(line) +
+        " ignoree : la ligne est trop longue (498 caracteres au plus).\n";
   std::string nul_messages;
   for (int line = 0; line < 5; ++line)
-    nul_messages += "->Ligne " + std::to_string(line) +
-                    " ignoree : la ligne n'est pas au bon format.\n" + kHint;
+    nul_messages +=
+        "->Ligne " + std::to_string(line) +
+        " ignoree : la ligne est trop longue (498 caracteres au plus).\n";
   const Case cases[] = {
       // Listed, then gone when it is opened.
       {.name = "an entry that vanished",

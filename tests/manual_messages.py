@@ -78,6 +78,8 @@ MESSAGES = [
     ("Fichier '%s' ignore : le fichier de sortie '%s' a deja ete ecrit pour "
      "un autre fichier.", BOTH),
     ("->Ligne %d ignoree : la ligne n'est pas au bon format.", BOTH),
+    ("->Ligne %d ignoree : la ligne est trop longue (498 caracteres au plus).",
+     BOTH),
     ("  lancez 'cotconv -h' pour obtenir de l'aide.", (POSIX,)),
     ("  lancez 'COTCONV ?' pour obtenir de l'aide.", (WINDOWS,)),
     ("->Ligne %d ignoree : code sicovam ou ISIN invalide", BOTH),

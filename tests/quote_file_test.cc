@@ -219,19 +219,40 @@ TEST(ConvertDaily, SpreadsheetResaves) {
   run_cases(std::begin(cases), std::end(cases));
 }
 
-// Each piece of a long line is a line of its own, with its number.
-TEST(ConvertDaily, PiecesOfALongLineAreLines) {
-  // 499 characters then the line feed: the line feed is a blank piece.
-  const std::string line = "1;A;1;2;3;4;" + std::string(487, '9');
-  ASSERT_EQ(line.size(), 499u);
-  const std::string record =
-      "1,D,100611,0,1,2,3,4," + std::string(487, '9') + ",0\r\n";
-  const std::string bad_format =
-      "la ligne n'est pas au bon format.\n" + std::string(kHint);
+// A line longer than a piece would give a record cut short, or one made of
+// two lines' fields: each piece of it is rejected, with its number.
+TEST(ConvertDaily, EveryPieceOfALongLineIsRejected) {
+  const std::string line498 = "1;A;1;2;3;4;" + std::string(486, '9');
+  ASSERT_EQ(line498.size(), 498u);
+  const std::string record498 =
+      "1,D,100611,0,1,2,3,4," + std::string(486, '9') + ",0\r\n";
+  // Its first 499 characters end with a volume of 123.
+  const std::string cut_volume =
+      "1;" + std::string(469, 'N') + ";40,10;40,55;39,80;40,20;1234567";
+  ASSERT_EQ(cut_volume.substr(496, 3), "123");
+  const std::string next = "1;A;1;2;3;4;5\n";
+  const std::string next_record = "1,D,100611,0,1,2,3,4,5,0\r\n";
+  const auto too_long = [](int index) {
+    return "->Ligne " + std::to_string(index) +
+           " ignoree : la ligne est trop longue (498 caracteres au plus).\n";
+  };
   const Case cases[] = {
-      {"exactly 499", daily(), line + "\n" + line + "\r\n", record + record,
-       "->Ligne 1 ignoree : " + bad_format +
-           "->Ligne 3 ignoree : " + bad_format},
+      {"498 characters make a line", daily(),
+       line498 + "\r\n" + line498 + "\n" + line498,
+       record498 + record498 + record498, ""},
+      {"499 characters, then the line feed", daily(), line498 + "9\n" + next,
+       next_record, too_long(0) + too_long(1)},
+      {"a volume cut short", daily(), cut_volume + "\r\n" + next, next_record,
+       too_long(0) + too_long(1)},
+      {"a piece that holds the start of the next line's fields", daily(),
+       "1;A;1;2;3;4;5" + std::string(490, ' ') + "x;1;2\n" + next, next_record,
+       too_long(0) + too_long(1)},
+      {"three pieces, the last at the end of the input", daily(),
+       next + std::string(1000, '1'), next_record,
+       too_long(1) + too_long(2) + too_long(3)},
+      {"the history layout's first line", history(),
+       "RGA=" + std::string(600, 'K') + "\n11/06/2010;1;2;3;4;5\n",
+       std::string(495, 'K') + ",D,100611,0,1,2,3,4,5,0\r\n", too_long(1)},
   };
   run_cases(std::begin(cases), std::end(cases));
 }

@@ -57,7 +57,7 @@ LineReader make_line_reader(std::size_t block_size) {
 void start_reading(LineReader& reader, ByteSource source) {
   reader.source = source;
   reader.begin = reader.end = 0;
-  reader.at_end = reader.failed = false;
+  reader.at_end = reader.failed = reader.cut = false;
   reader.first_nul = kNoNul;
 }
 

@@ -44,6 +44,7 @@ struct LineReader {
   std::size_t end = 0;       // end of the bytes read
   bool at_end = false;       // the source is exhausted or a 0x1A was met
   bool failed = false;       // the source reported a read error
+  bool cut = false;  // the last piece ends before its line: the line goes on
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;
@@ -101,13 +102,15 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   check_read_ahead(with_slack(reader, std::string_view(start, window)),
                    kLineFeedReadAhead);
   std::size_t length = 0;
+  reader.cut = false;
   if (const char* lf = find_line_feed(start, window)) {
     length = static_cast<std::size_t>(lf - start);
     const bool crlf = length > 0 && start[length - 1] == '\r';
-    length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
-                                                       : kMaxPieceLength;
+    reader.cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
+    length = reader.cut ? kMaxPieceLength : length + 1;
   } else if (available > kMaxPieceLength) {
     length = kMaxPieceLength;
+    reader.cut = true;
   } else if (reader.at_end) {
     length = reader.failed ? 0 : available;
   }
@@ -126,8 +129,9 @@ bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
 // line feed when that fits, up to a NUL byte when it holds one, and returns
 // true; false at the end of the input or on a read error (`failed` then
 // tells which). A piece that ends with CR LF keeps its CR, which counts for
-// nothing: trim_line_end removes it. The piece stays valid until the next
-// call, with kReadAhead readable bytes after it.
+// nothing: trim_line_end removes it; `cut` tells a piece that its line goes
+// on past. The piece stays valid until the next call, with kReadAhead
+// readable bytes after it.
 inline bool read_piece(LineReader& reader, std::string_view& piece) {
   return take_buffered_piece(reader, piece) ||
          refill_and_take_piece(reader, piece);

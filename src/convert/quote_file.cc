@@ -188,12 +188,19 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   LineFields fields;
   const std::int64_t first_data_line = line_index;
   std::int64_t records = 0;
+  // A piece of a longer line would give a record cut short, or made of
+  // another line's fields: every piece of such a line is rejected.
+  bool after_cut = in_file.cut;  // the history layout's first line
   while (read_piece(in_file, piece)) {
     trim_line_end(piece);
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
       told.first_line_names_rga = true;
-    records += convert_data_line(with_slack(in_file, piece), line_index, file,
-                                 fields, out_file, diagnostics);
+    if (in_file.cut || after_cut) [[unlikely]]
+      report_line(diagnostics, line_index, kLongLine, Hint::Without);
+    else
+      records += convert_data_line(with_slack(in_file, piece), line_index, file,
+                                   fields, out_file, diagnostics);
+    after_cut = in_file.cut;
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
   }

@@ -81,24 +81,35 @@ std::string text_of(std::string_view input) {
   return text;
 }
 
+// A piece of the text, and whether it is part of a line that is longer.
+struct Line {
+  std::string text;
+  bool long_part = false;
+};
+
 // The text's lines: pieces of at most 499 characters through their line
-// feed, each up to its first NUL, trailing CR, LF, space, tab and ';' off.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
+// feed, each up to its first NUL, trailing CR, LF, space, tab and ';' off;
+// a piece that ends before its line feed, and the pieces after it up to
+// that line feed, are parts of a long line.
+std::vector<Line> lines_of(const std::string& text) {
+  std::vector<Line> lines;
   std::string piece;
-  const auto finish = [&] {
+  bool in_long_line = false;
+  const auto finish = [&](bool cut) {
     std::string line = piece.substr(0, piece.find('\0'));
     while (!line.empty() && std::string_view("\r\n \t;").find(line.back()) !=
                                 std::string_view::npos)
       line.pop_back();
-    lines.push_back(line);
+    lines.push_back({line, cut || in_long_line});
+    in_long_line = cut;
     piece.clear();
   };
-  for (char c : text) {
-    piece += c;
-    if (c == '\n' || piece.size() == 499) finish();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    piece += text[i];
+    if (text[i] == '\n' || piece.size() == 499)
+      finish(text[i] != '\n' && i + 1 < text.size());
   }
-  if (!piece.empty()) finish();
+  if (!piece.empty()) finish(false);
   return lines;
 }
 
@@ -169,11 +180,11 @@ Converted reference_convert(std::string_view input,
                             const ConversionOptions& options,
                             std::string_view header) {
   Converted result{FileOutcome::Continue, std::string(header), ""};
-  const std::vector<std::string> lines = lines_of(text_of(input));
+  const std::vector<Line> lines = lines_of(text_of(input));
   std::size_t first_data = 0;
   std::string history_ticker;
   if (options.history_layout) {
-    history_ticker = history_ticker_of(lines.empty() ? "" : lines[0]);
+    history_ticker = history_ticker_of(lines.empty() ? "" : lines[0].text);
     if (history_ticker.empty()) {
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
@@ -187,9 +198,14 @@ Converted reference_convert(std::string_view input,
       "cours d'ouverture invalide\n", "'plus haut' invalide\n",
       "'plus bas' invalide\n", "cours de cloture invalide\n"};
   for (std::size_t index = first_data; index < lines.size(); ++index) {
-    const std::string& line = lines[index];
+    const std::string& line = lines[index].text;
     const std::string rejected =
         "->Ligne " + std::to_string(index) + " ignoree : ";
+    if (lines[index].long_part) {
+      result.diagnostics +=
+          rejected + "la ligne est trop longue (498 caracteres au plus).\n";
+      continue;
+    }
     std::array<std::string_view, 8> fields;
     const std::size_t wanted = options.history_layout ? 6 : 7;
     if (static_cast<std::size_t>(split_fields(line, fields)) != wanted) {
