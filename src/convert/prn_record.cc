@@ -93,6 +93,18 @@ char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
   return at + 9;
 }
 
+// The file's date columns, the same in every record of a daily file. Their
+// size is only known at run time, so put() would pick its copy by it and
+// become a call; the record's room holds kMaxDateColumns bytes here, so a
+// whole block goes out instead.
+char* put_file_date_columns(char* at, const DateColumns& columns) {
+  constexpr std::size_t kBlock = 16;
+  static_assert(kBlock <= sizeof(DateColumns::text));
+  if (columns.size > kBlock) return put(at, columns.view());
+  std::memcpy(at, columns.text.data(), kBlock);
+  return at + columns.size;
+}
+
 bool is_space(char c) { return c == ' ' || c == '\xA0'; }
 
 // The most a record's date columns take.
@@ -144,6 +156,14 @@ bool copy_values_block(char* to, const char* from, std::size_t size) {
   const std::uint64_t inside =
       size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
   return (spaces & inside) == 0;
+}
+
+// The columns after the volume, TIME's companion O/I and the line's end. A
+// word of known size: through put() the compiler may make a call of it.
+char* put_record_end(char* at) {
+  constexpr std::string_view kEnd = ",0\r\n";
+  std::memcpy(at, kEnd.data(), kEnd.size());
+  return at + kEnd.size();
 }
 
 // A price that passed the check, without its spaces and with '.' as its
@@ -201,7 +221,7 @@ char* put_values(char* at, const RecordValues& values) {
     if (copy_values_block(at, first, size)) {
       for (std::string_view price : values.prices)
         at[price.data() + price.size() - first] = ',';
-      return put(at + size, ",0\r\n");
+      return put_record_end(at + size);
     }
   }
   // Quoted fields, spaces, or a long line: a character at a time.
@@ -210,7 +230,7 @@ char* put_values(char* at, const RecordValues& values) {
     *at++ = ',';
   }
   at = put_volume(at, values.volume);
-  return put(at, ",0\r\n");
+  return put_record_end(at);
 }
 
 }  // namespace
@@ -233,7 +253,7 @@ void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
   at = date.file_columns != nullptr
-           ? put(at, date.file_columns->view())
+           ? put_file_date_columns(at, *date.file_columns)
            : put_history_date_columns(at, date.history_field, date.history_date,
                                       date.with_period);
   commit(out, put_values(at, values));
