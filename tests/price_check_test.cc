@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -185,6 +186,16 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
     EXPECT_EQ(values_pass_read_ahead(
                   std::span<const std::string_view, 4>(fields.data(), 4),
                   fields[4], {line, bytes.data() + bytes.size()}),
+              c.passes);
+    // The same answer from the separators the split found, past the volume
+    // as well, where they count for nothing.
+    std::uint64_t separators = 0;
+    for (std::size_t i = 0; i < 64; ++i)
+      if (bytes[i] == ';' || (i >= line.size() && i % 3 == 0))
+        separators |= std::uint64_t{1} << i;
+    EXPECT_EQ(values_pass_read_ahead(
+                  std::span<const std::string_view, 4>(fields.data(), 4),
+                  fields[4], {line, bytes.data() + bytes.size()}, separators),
               c.passes);
   }
 }

@@ -63,6 +63,12 @@ static_assert(kFieldReadAhead <= kReadAhead);
 struct SplitLine {
   int count;
   bool may_hold_quote;
+  // When every field is one separator from the next, with none first or
+  // last, the separators of the line's bytes 0 to 63 and 64 to 127, bit i
+  // for byte i; both 0 otherwise. What the split found there spares the
+  // checks after it a second look for the fields' ends.
+  std::uint64_t low_separators;
+  std::uint64_t high_separators;
 };
 SplitLine split_line_read_ahead(SlackText line,
                                 std::span<std::string_view> fields);
@@ -220,27 +226,33 @@ namespace fields_detail {
 // The fields of a line of at most 128 bytes whose separators, `low` and
 // `high` its bits restricted to the line's bytes, are single and neither
 // first nor last, nearly every line: each separator then ends a field and
-// starts the next, and a field may run on from one mask into the other.
+// starts the next, and a field may run on from one mask into the other. The
+// count is one more than the separators: the fields are stored until the
+// room is full, with no count kept, and only a line with more fields than
+// room counts its bits.
 inline int split_single_separators(std::string_view line, std::uint64_t low,
                                    std::uint64_t high,
                                    std::span<std::string_view> fields) {
-  int count = 0;
-  std::size_t start = 0;
-  for (; low != 0; low &= low - 1) {
-    const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(low));
-    store_field(fields, count++,
-                std::string_view(line.data() + start, stop - start));
-    start = stop + 1;
+  const char* const data = line.data();
+  std::string_view* out = fields.data();
+  std::string_view* const room_end = out + fields.size();
+  const char* start = data;
+  const auto store_ended = [&](std::uint64_t bits, const char* base) {
+    for (; bits != 0; bits &= bits - 1) {
+      if (out == room_end) return false;
+      const char* const stop = base + __builtin_ctzll(bits);
+      *out++ = std::string_view(start, static_cast<std::size_t>(stop - start));
+      start = stop + 1;
+    }
+    return true;
+  };
+  if (store_ended(low, data) && store_ended(high, data + 64) &&
+      out != room_end) {
+    *out++ = std::string_view(
+        start, static_cast<std::size_t>(data + line.size() - start));
+    return static_cast<int>(out - fields.data());
   }
-  for (; high != 0; high &= high - 1) {
-    const std::size_t stop = 64 + static_cast<unsigned>(__builtin_ctzll(high));
-    store_field(fields, count++,
-                std::string_view(line.data() + start, stop - start));
-    start = stop + 1;
-  }
-  store_field(fields, count++,
-              std::string_view(line.data() + start, line.size() - start));
-  return count;
+  return std::popcount(low) + std::popcount(high) + 1;
 }
 
 // The bits of the first `size` bytes alone, `size` below 64.
@@ -256,7 +268,7 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
   const std::string_view line = line_slack.text;
   using namespace fields_detail;
   const std::size_t size = line.size();
-  if (size > 128) return {split_long_line(line, fields), true};
+  if (size > 128) return {split_long_line(line, fields), true, 0, 0};
   const BlockBits low = block_bits(line.data(), size);
   const BlockBits high = size > 64 ? block_bits(line.data() + 64, size - 64)
                                    : BlockBits{kAllBits, false};
@@ -276,7 +288,7 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
                                           : high_in >> (size - 65);
   if ((first_or_doubled | last) == 0)
     return {split_single_separators(line, low_in, high_in, fields),
-            may_hold_quote};
+            may_hold_quote, low_in, high_in};
   int count = 0;
   if (size < 64)
     count = split_block<true>(line.data(), low.separators, fields, 0);
@@ -285,7 +297,17 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
   else if (!split_two_blocks(line, low.separators, high.separators, fields,
                              count))
     count = split_long_line(line, fields);
-  return {count, may_hold_quote};
+  return {count, may_hold_quote, 0, 0};
+}
+
+// The separators of the 64 bytes from the line's byte `offset`, 1 to 63,
+// bit i for byte offset + i, as `split` found them; 0 when it found none
+// there or did not tell them, or for another offset.
+inline std::uint64_t separators_from(const SplitLine& split,
+                                     std::size_t offset) {
+  if (offset - 1 >= 63) return 0;
+  return (split.low_separators >> offset) |
+         (split.high_separators << (64 - offset));
 }
 
 }  // namespace cotconv

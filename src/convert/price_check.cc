@@ -128,13 +128,17 @@ bool is_valid_volume_read_ahead(SlackText field) {
 
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume,
-                            [[maybe_unused]] SlackText line) {
+                            [[maybe_unused]] SlackText line,
+                            [[maybe_unused]] std::uint64_t separators) {
   const char* const first = prices[0].data();
   const auto size =
       static_cast<std::size_t>(volume.data() + volume.size() - first);
-  std::size_t fields_size = volume.size() + prices.size();
-  for (const std::string_view price : prices) fields_size += price.size();
-  if (fields_size != size || size >= 64) return false;
+  if (size >= 64) return false;
+  if (separators == 0) {
+    std::size_t fields_size = volume.size() + prices.size();
+    for (const std::string_view price : prices) fields_size += price.size();
+    if (fields_size != size) return false;
+  }
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   check_read_ahead(slack_part(line, std::string_view(first, size)),
                    kValuesCheckReadAhead - size);
@@ -159,10 +163,13 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                   _mm_cmpeq_epi8(_mm_or_si128(bytes, two), point)))}
               << (16 * i);
   }
-  std::uint64_t separators = 0;
-  for (const std::string_view price : prices)
-    separators |= std::uint64_t{1} << (price.data() + price.size() - first);
   const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
+  if (separators == 0) {
+    for (const std::string_view price : prices)
+      separators |= std::uint64_t{1} << (price.data() + price.size() - first);
+  } else {
+    separators &= inside;
+  }
   // The bytes that are neither digits nor separators: each must be a
   // price's one '.' or ',', followed within four bytes by the price's end
   // with no other before it (so at most three digits after it), and not

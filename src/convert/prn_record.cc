@@ -166,6 +166,32 @@ char* put_record_end(char* at) {
   return at + kEnd.size();
 }
 
+// Copies the values that passed the check, digits and points alone, as
+// whole blocks: three hold nearly every line's, and none holds more than 63
+// bytes. Each decimal comma is written as a point.
+void copy_checked_values(char* to, const char* from, std::size_t size) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const __m128i commas = _mm_set1_epi8(',');
+  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
+  const auto copy_block = [&](std::size_t i) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to + i),
+        _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, commas),
+                                           comma_to_point)));
+  };
+  copy_block(0);
+  copy_block(16);
+  copy_block(32);
+  if (size > 48) copy_block(48);
+#else
+  std::memcpy(to, from, kValuesReadAhead);
+  for (std::size_t i = 0; i < size; ++i)
+    if (to[i] == ',') to[i] = '.';
+#endif
+}
+
 // A price that passed the check, without its spaces and with '.' as its
 // separator.
 char* put_price(char* at, std::string_view price) {
@@ -210,6 +236,16 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
+  if (values.separators != 0) {
+    check_read_ahead(slack_part(values.line, std::string_view(first, size)),
+                     kValuesReadAhead - size);
+    copy_checked_values(at, first, size);
+    const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
+    for (std::uint64_t bits = values.separators & inside; bits != 0;
+         bits &= bits - 1)
+      at[__builtin_ctzll(bits)] = ',';
+    return put_record_end(at + size);
+  }
   // The prices and the volume are usually one separator apart in the line,
   // and free of spaces: copied in one piece, each separator then becomes a
   // comma.

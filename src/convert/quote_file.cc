@@ -125,10 +125,19 @@ struct FileContext {
                   : slack_part(line, *daily_ticker),
               file.options.x_prefix};
   }
-  const RecordValues values{
+  RecordValues values{
       std::span<const std::string_view, 4>(fields.data() + first_price, 4),
       fields[first_price + 4], line};
-  if (!values_pass_read_ahead(values.prices, values.volume, line)) {
+  // Unquoted fields no longer lie where the split found them.
+  const std::uint64_t separators =
+      split.may_hold_quote
+          ? 0
+          : separators_from(split,
+                            static_cast<std::size_t>(values.prices[0].data() -
+                                                     line.text.data()));
+  if (values_pass_read_ahead(values.prices, values.volume, line, separators)) {
+    values.separators = separators;
+  } else {
     if (!prices_pass(values.prices, line, line_index, diagnostics))
       return false;
     if (!is_valid_volume_read_ahead(slack_part(line, values.volume))) {

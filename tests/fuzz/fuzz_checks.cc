@@ -171,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::array<std::string_view, 8> fast;
   const SlackText line{std::string_view(line_padded).substr(0, size),
                        line_padded.data() + line_padded.size()};
-  if (split_fields(text, plain) != split_line_read_ahead(line, fast).count)
-    std::abort();
+  const SplitLine split = split_line_read_ahead(line, fast);
+  if (split_fields(text, plain) != split.count) std::abort();
   for (std::size_t i = 0; i < plain.size(); ++i)
     if (plain[i] != fast[i] ||
         (!plain[i].empty() &&
@@ -201,6 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (values_pass_read_ahead(
             std::span<const std::string_view, 4>(fast.data(), 4), fast[4],
             line) != expected)
+      std::abort();
+    // And from the separators the split found, when it tells them.
+    const std::uint64_t separators = separators_from(
+        split, static_cast<std::size_t>(fast[0].data() - line.text.data()));
+    if (values_pass_read_ahead(
+            std::span<const std::string_view, 4>(fast.data(), 4), fast[4], line,
+            separators) != expected)
       std::abort();
   }
 
