@@ -158,10 +158,10 @@ TEST(WriteRecord, EachShapeOfRecord) {
   }
 }
 
-// Values that passed the check on the split's separators are copied as
-// whole blocks: the separators become commas wherever they lie, the decimal
-// commas points, and the bytes past the volume show nowhere.
-TEST(WriteRecord, CheckedValuesFromTheSeparators) {
+// Values that passed the check are copied as whole blocks: the separators
+// become commas, the decimal commas points, and the bytes past the volume
+// show nowhere.
+TEST(WriteRecord, CheckedValuesAsBlocks) {
   const std::pair<std::string, std::string> cases[] = {
       {"40.10;40,55;39.800;40.2;1234567", "40.10,40.55,39.800,40.2,1234567"},
       {"1;2;3;4;5", "1,2,3,4,5"},
@@ -178,11 +178,6 @@ TEST(WriteRecord, CheckedValuesFromTheSeparators) {
     for (const std::string* after : {&kAfter, &kCommasAfter}) {
       SCOPED_TRACE(after->front());
       const LineValues line = line_values(text, *after);
-      std::uint64_t separators = 0;
-      for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == ';') separators |= std::uint64_t{1} << i;
-      // Bits past the volume, where the line's next fields would be.
-      separators |= ~std::uint64_t{0} << text.size();
       const std::string ticker_bytes = "K" + *after;
       const RecordTicker ticker{{std::string_view(ticker_bytes).substr(0, 1),
                                  ticker_bytes.data() + ticker_bytes.size()},
@@ -192,7 +187,7 @@ TEST(WriteRecord, CheckedValuesFromTheSeparators) {
           line.fields[4],
           {std::string_view(line.bytes).substr(0, text.size()),
            line.bytes.data() + line.bytes.size()},
-          separators};
+          true};
       const DateColumns file_columns = date_columns({2010, 6, 11}, true);
       MemorySink sink;
       OutputBuffer out = make_output_buffer(4096);

@@ -236,14 +236,13 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
-  if (values.separators != 0) {
+  if (values.checked) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
     copy_checked_values(at, first, size);
-    const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
-    for (std::uint64_t bits = values.separators & inside; bits != 0;
-         bits &= bits - 1)
-      at[__builtin_ctzll(bits)] = ',';
+    // Four stores at the prices' ends cost less than a walk over the bits.
+    for (std::string_view price : values.prices)
+      at[price.data() + price.size() - first] = ',';
     return put_record_end(at + size);
   }
   // The prices and the volume are usually one separator apart in the line,

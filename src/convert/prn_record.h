@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -49,17 +48,14 @@ struct RecordTicker {
 // start when the values span no more: they must lie within the line's slack.
 inline constexpr std::size_t kValuesReadAhead = 64;
 static_assert(kValuesReadAhead <= kReadAhead);
-// `separators`, when not 0, tells that the values passed
-// values_pass_read_ahead on the separator bits given it: bit i stands for
-// the byte i from the first price's start, and those below the volume's end
-// are the four separators between the values. The values then hold digits
-// and points alone, one separator apart, and are copied without a look for
-// spaces or for the fields' ends.
+// `checked` tells that the values passed values_pass_read_ahead: they then
+// hold digits and points alone, one separator apart, and are copied as
+// whole blocks with no look for spaces.
 struct RecordValues {
   std::span<const std::string_view, 4> prices;  // open, high, low, close
   std::string_view volume;
   SlackText line;
-  std::uint64_t separators = 0;
+  bool checked = false;
 };
 
 // A record's date columns: the file's, in the daily layout; made from the

@@ -135,9 +135,9 @@ struct FileContext {
           : separators_from(split,
                             static_cast<std::size_t>(values.prices[0].data() -
                                                      line.text.data()));
-  if (values_pass_read_ahead(values.prices, values.volume, line, separators)) {
-    values.separators = separators;
-  } else {
+  values.checked =
+      values_pass_read_ahead(values.prices, values.volume, line, separators);
+  if (!values.checked) {
     if (!prices_pass(values.prices, line, line_index, diagnostics))
       return false;
     if (!is_valid_volume_read_ahead(slack_part(line, values.volume))) {
