@@ -122,6 +122,33 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
   return {separators, quotes};
 }
 
+// block_bits of the 1 to 64 bytes at `at` that are the line's, `left` of
+// them: only the sixteen-byte pieces that hold them are read, so that the
+// few bytes past 64 of most daily lines cost one piece, not four.
+inline BlockBits tail_bits(const char* at, std::size_t left) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i semicolons = _mm_set1_epi8(';');
+  const __m128i quote = _mm_set1_epi8('"');
+  std::uint64_t separators = 0;
+  __m128i quote_found = _mm_setzero_si128();
+  for (std::size_t i = 0; i < left; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
+                                       _mm_cmpeq_epi8(bytes, semicolons));
+    separators |=
+        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
+        << i;
+    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
+  }
+  if (left < 64) separators |= kAllBits << left;
+  return {separators, _mm_movemask_epi8(quote_found) != 0};
+#else
+  return block_bits(at, left);
+#endif
+}
+
 inline void store_field(std::span<std::string_view> fields, int count,
                         std::string_view field) {
   if (static_cast<std::size_t>(count) < fields.size())
@@ -270,7 +297,7 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
   const std::size_t size = line.size();
   if (size > 128) return {split_long_line(line, fields), true, 0, 0};
   const BlockBits low = block_bits(line.data(), size);
-  const BlockBits high = size > 64 ? block_bits(line.data() + 64, size - 64)
+  const BlockBits high = size > 64 ? tail_bits(line.data() + 64, size - 64)
                                    : BlockBits{kAllBits, false};
   const bool may_hold_quote = low.quotes || high.quotes;
   // The separators among the line's bytes.
