@@ -172,23 +172,23 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   }
   // The bytes that are neither digits nor separators: each must be a
   // price's one '.' or ',', followed within four bytes by the price's end
-  // with no other before it (so at most three digits after it), and not
-  // alone between two separators (so the price holds a digit). The volume
-  // holds digits only: no ','.
+  // (so at most three digits after it), and not alone between two
+  // separators (so the price holds a digit). The volume holds digits only:
+  // no ','.
   const std::uint64_t others = inside & ~digits & ~separators;
   const std::uint64_t volume_start = std::uint64_t{1}
                                      << (volume.data() - first);
-  const std::uint64_t end_within_four = (separators >> 1) | (separators >> 2) |
-                                        (separators >> 3) | (separators >> 4);
-  // Another such byte before the price's end: one, two or three bytes on,
-  // with no separator before it.
-  const std::uint64_t other_before_end =
-      (others >> 1) | ((others >> 2) & ~(separators >> 1)) |
-      ((others >> 3) & ~(separators >> 1) & ~(separators >> 2));
+  // Each price's such bytes taken from the bit of its end, which is above
+  // them all, borrow from no other price: a price with one keeps a run of
+  // ones from it up to its end, the end's bit cleared; one with two or more
+  // keeps the lowest of them alone. A run of five is a point followed by
+  // four bytes or more.
+  const std::uint64_t runs = (separators - others) & ~separators;
+  const std::uint64_t run_of_five =
+      runs & (runs >> 1) & (runs >> 2) & (runs >> 3) & (runs >> 4);
   const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
   return (others & ~points) == 0 && others < volume_start &&
-         (others & ~end_within_four) == 0 && (others & other_before_end) == 0 &&
-         (others & alone) == 0;
+         (others & ~runs) == 0 && run_of_five == 0 && (others & alone) == 0;
 #else
   const auto digits_or_points = [](std::string_view text, bool points) {
     for (const char c : text)
