@@ -97,16 +97,15 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
   // The usual Sicovam code, digits alone and too few to wrap: its number is
   // its text without the leading zeros.
   if (code.size() <= 9) {
+    // The zeros first, usually none, then a plain test of the digits.
+    std::size_t zeros = 0;
+    while (zeros < code.size() && code[zeros] == '0') ++zeros;
     bool all_digits = true;
-    std::size_t zeros = code.size();
-    for (std::size_t i = code.size(); i-- > 0;) {
-      const auto digit = static_cast<unsigned char>(code[i] - '0');
-      all_digits &= digit < 10;
-      if (digit != 0) zeros = i;
-    }
+    for (std::size_t i = zeros; i < code.size(); ++i)
+      all_digits &= static_cast<unsigned char>(code[i] - '0') < 10;
     if (all_digits) {
       if (zeros == code.size()) return std::nullopt;
-      return code.substr(zeros);
+      return std::string_view(code.data() + zeros, code.size() - zeros);
     }
   }
   code = without_edge_spaces(code);
