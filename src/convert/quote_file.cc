@@ -109,12 +109,14 @@ struct FileContext {
   TickerDigits digits;
   QuoteDate history_date;
   if (history) {
-    if (!date_from_history_field(fields[0], history_date)) {
+    if (!date_from_history_field_read_ahead(slack_part(line, fields[0]),
+                                            history_date)) {
       report_line(diagnostics, line_index, kBadDate, Hint::Without);
       return false;
     }
   } else {
-    const auto daily_ticker = ticker_from_code(fields[0], digits);
+    const auto daily_ticker =
+        ticker_from_code_read_ahead(slack_part(line, fields[0]), digits);
     if (!daily_ticker) {
       report_line(diagnostics, line_index, kBadCode, Hint::Without);
       return false;

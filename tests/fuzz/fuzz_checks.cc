@@ -223,10 +223,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (ticker.has_value() != reference_ticker(text).has_value() ||
       (ticker && *ticker != *reference_ticker(text)))
     std::abort();
+  // The same, sixteen bytes at a time, whatever follows.
+  static_assert(kCodeReadAhead <= kPriceReadAhead &&
+                kHistoryDateReadAhead <= kPriceReadAhead);
+  const auto fast_ticker = ticker_from_code_read_ahead(padded_text, digits);
+  if (fast_ticker.has_value() != ticker.has_value() ||
+      (fast_ticker && *fast_ticker != *reference_ticker(text)))
+    std::abort();
 
   QuoteDate history_date;
   const auto expected_date = reference_history_date(text);
   if (date_from_history_field(text, history_date) != expected_date.has_value())
+    std::abort();
+  QuoteDate fast_date;
+  if (date_from_history_field_read_ahead(padded_text, fast_date) !=
+          expected_date.has_value() ||
+      (expected_date && (fast_date.year != (*expected_date)[0] ||
+                         fast_date.month != (*expected_date)[1] ||
+                         fast_date.day != (*expected_date)[2])))
     std::abort();
   if (expected_date && (history_date.year != (*expected_date)[0] ||
                         history_date.month != (*expected_date)[1] ||
