@@ -273,8 +273,16 @@ inline int split_single_separators(std::string_view line, std::uint64_t low,
     }
     return true;
   };
-  if (store_ended(low, data) && store_ended(high, data + 64) &&
-      out != room_end) {
+  // The first mask's fields by shifting it past each: a field's size is
+  // then the count of the zeros below its end, with no offsets to subtract.
+  for (std::uint64_t rest = low; rest != 0;) {
+    if (out == room_end) return std::popcount(low) + std::popcount(high) + 1;
+    const auto size = static_cast<unsigned>(__builtin_ctzll(rest));
+    *out++ = std::string_view(start, size);
+    start += size + 1;
+    rest = rest >> size >> 1;
+  }
+  if (store_ended(high, data + 64) && out != room_end) {
     *out++ = std::string_view(
         start, static_cast<std::size_t>(data + line.size() - start));
     return static_cast<int>(out - fields.data());
