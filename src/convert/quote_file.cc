@@ -82,7 +82,8 @@ using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
 // What stays the same for every line of a file.
 struct FileContext {
-  const ConversionOptions& options;
+  // A copy: read through a reference, each line would load it anew.
+  ConversionOptions options;
   const DateColumns& daily_columns;  // the daily layout's date
   RecordTicker history_ticker;       // the history layout's ticker
 };
