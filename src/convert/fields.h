@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -25,8 +26,13 @@ inline void trim_line_end(std::string_view& line) {
       std::uint64_t{1} << ';';
   const char* const begin = line.data();
   const char* end = begin + line.size();
-  // Nearly every line ends with CR LF after a byte that stays.
-  if (line.size() >= 3 && end[-1] == '\n' && end[-2] == '\r') {
+  // Nearly every line ends with CR LF after a byte that stays; the pair is
+  // compared as one word.
+  constexpr std::uint16_t kCrLf =
+      std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+  std::uint16_t last_two = 0;
+  if (line.size() >= 3) std::memcpy(&last_two, end - 2, 2);
+  if (last_two == kCrLf) {
     const auto c = static_cast<unsigned char>(end[-3]);
     if (c >= 64 || ((kTrimmed >> c) & 1) == 0) {
       line.remove_suffix(2);
