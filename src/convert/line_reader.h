@@ -110,9 +110,14 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   std::size_t length = 0;
   if (const char* lf = find_line_feed(start, window)) {
     length = static_cast<std::size_t>(lf - start);
-    const bool crlf = length > 0 && start[length - 1] == '\r';
-    length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
-                                                       : kMaxPieceLength;
+    // A CR before the line feed matters only at the longest piece's length.
+    if (length < kMaxPieceLength) {
+      length += 1;
+    } else {
+      const bool crlf = start[length - 1] == '\r';
+      length = length - (crlf ? 1 : 0) < kMaxPieceLength ? length + 1
+                                                         : kMaxPieceLength;
+    }
   } else if (available > kMaxPieceLength) {
     length = kMaxPieceLength;
   } else if (reader.at_end) {
