@@ -130,7 +130,9 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 
 // block_bits of the 1 to 64 bytes at `at` that are the line's, `left` of
 // them: only the sixteen-byte pieces that hold them are read, so that the
-// few bytes past 64 of most daily lines cost one piece, not four.
+// few bytes past 64 of most daily lines cost one piece, not four. The bits
+// past the line's bytes are left as they come, for the caller to clear or
+// set: it needs them either way, and only once.
 inline BlockBits tail_bits(const char* at, std::size_t left) {
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const __m128i tabs = _mm_set1_epi8('\t');
@@ -148,7 +150,6 @@ inline BlockBits tail_bits(const char* at, std::size_t left) {
         << i;
     quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
   }
-  if (left < 64) separators |= kAllBits << left;
   return {separators, _mm_movemask_epi8(quote_found) != 0};
 #else
   return block_bits(at, left);
@@ -310,7 +311,9 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
   using namespace fields_detail;
   const std::size_t size = line.size();
   if (size > 128) return {split_long_line(line, fields), true, 0, 0};
-  const BlockBits low = block_bits(line.data(), size);
+  // The bits of every byte read, the line's or not: the line's alone
+  // serve the usual line, and the others are set for the rest.
+  const BlockBits low = block_bits(line.data(), 64);
   const BlockBits high = size > 64 ? tail_bits(line.data() + 64, size - 64)
                                    : BlockBits{kAllBits, false};
   const bool may_hold_quote = low.quotes || high.quotes;
@@ -330,13 +333,17 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
   if ((first_or_doubled | last) == 0)
     return {split_single_separators(line, low_in, high_in, fields),
             may_hold_quote, low_in, high_in};
+  // Every byte past the line counts as a separator from here on.
   int count = 0;
   if (size < 64)
-    count = split_block<true>(line.data(), low.separators, fields, 0);
+    count =
+        split_block<true>(line.data(), low_in | (kAllBits << size), fields, 0);
   else if (size == 64)
-    count = split_block<false>(line.data(), low.separators, fields, 0);
-  else if (!split_two_blocks(line, low.separators, high.separators, fields,
-                             count))
+    count = split_block<false>(line.data(), low_in, fields, 0);
+  else if (!split_two_blocks(
+               line, low_in,
+               size >= 128 ? high_in : high_in | (kAllBits << (size - 64)),
+               fields, count))
     count = split_long_line(line, fields);
   return {count, may_hold_quote, 0, 0};
 }
