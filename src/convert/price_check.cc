@@ -187,8 +187,10 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   const std::uint64_t run_of_five =
       runs & (runs >> 1) & (runs >> 2) & (runs >> 3) & (runs >> 4);
   const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
-  return (others & ~points) == 0 && others < volume_start &&
-         (others & ~runs) == 0 && run_of_five == 0 && (others & alone) == 0;
+  // Each such byte must be a point, the lowest of its price's, and not
+  // alone: the tests made as one.
+  const std::uint64_t fitting = points & runs & ~alone;
+  return ((others & ~fitting) | run_of_five) == 0 && others < volume_start;
 #else
   const auto digits_or_points = [](std::string_view text, bool points) {
     for (const char c : text)

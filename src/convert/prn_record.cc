@@ -215,9 +215,12 @@ char* put_volume(char* at, std::string_view volume) {
 char* start_record(OutputBuffer& out, const RecordTicker& ticker,
                    const RecordValues& values) {
   const std::string_view text = ticker.text.text;
+  // Checked values span less than their block.
+  const std::size_t values_room =
+      values.checked ? kValuesReadAhead
+                     : std::max(values_span(values), kValuesReadAhead);
   char* at = reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
-                              std::max(values_span(values), kValuesReadAhead) +
-                              kRecordPunctuation);
+                              values_room + kRecordPunctuation);
   if (ticker.x_prefix) *at++ = 'X';
   // Codes and numbers alternate from line to line: copying them alike keeps
   // the branch on their length out.
