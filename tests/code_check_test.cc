@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace cotconv;
@@ -65,16 +66,36 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
       {"4294967296", nullptr},
       {"", nullptr},
       {" \xA0 ", nullptr},
+      // Twelve bytes, as an ISIN, with one just outside a range.
+      {"F@0000000001", nullptr},
+      {"F[0000000001", nullptr},
+      {"F`0000000001", nullptr},
+      {"F{0000000001", nullptr},
+      {"FR000000000:", nullptr},
+      {"FR000000000/", nullptr},
+      {"1R0000000001", nullptr},
+      {"000000000001", "1"},
+      {"FR00000000 1", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     TickerDigits digits;
     const auto ticker = ticker_from_code(c.code, digits);
+    // Read sixteen bytes at a time, after bytes that would pass for an
+    // ISIN's and must count for nothing.
+    const std::string padded =
+        std::string(c.code) + std::string(kCodeReadAhead, 'A');
+    const std::string_view code(padded.data(), std::strlen(c.code));
+    const auto fast = ticker_from_code_read_ahead(
+        {code, padded.data() + padded.size()}, digits);
     if (c.ticker == nullptr) {
       EXPECT_FALSE(ticker.has_value());
+      EXPECT_FALSE(fast.has_value());
     } else {
       ASSERT_TRUE(ticker.has_value());
       EXPECT_EQ(*ticker, c.ticker);
+      ASSERT_TRUE(fast.has_value());
+      EXPECT_EQ(*fast, c.ticker);
     }
   }
 }

@@ -58,6 +58,52 @@ TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
   }
 }
 
+// Single separators, neither first nor last: the split tells where they
+// lie, across both masks, and separators_from gives them from any byte.
+TEST(SplitLineReadAhead, TellsTheSingleSeparators) {
+  const std::string wide(60, 'w');
+  const std::string lines[] = {
+      "a;b\tc",
+      "a",
+      wide + ";b;c;d;e;f",          // separators on both sides of byte 64
+      wide + "www;" + wide + ";c",  // one at byte 63
+      wide + "wwww;" + wide + "ww",
+      std::string(127, 'w') + ";",  // last: not told
+      ";" + wide,                   // first: not told
+      "a;;b",                       // doubled: not told
+      "a;b;c;d;e;f;g;h;i;j",        // more fields than room
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    const std::string padded = line + std::string(kFieldReadAhead, ';');
+    std::array<std::string_view, 8> fields;
+    const SplitLine split =
+        split_line_read_ahead({std::string_view(padded.data(), line.size()),
+                               padded.data() + padded.size()},
+                              fields);
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool single = line.front() != ';' && line.back() != ';' &&
+                  line.find(";;") == std::string::npos;
+    for (std::size_t i = 0; i < line.size(); ++i)
+      if (line[i] == ';' || line[i] == '\t')
+        (i < 64 ? low : high) |= std::uint64_t{1} << (i % 64);
+    if (!single) low = high = 0;
+    EXPECT_EQ(split.low_separators, low);
+    EXPECT_EQ(split.high_separators, high);
+    for (std::size_t offset = 1; offset < 64; ++offset) {
+      SCOPED_TRACE(offset);
+      std::uint64_t expected = 0;
+      for (std::size_t i = 0; i < 64 && offset + i < line.size(); ++i)
+        if (single && (line[offset + i] == ';' || line[offset + i] == '\t'))
+          expected |= std::uint64_t{1} << i;
+      EXPECT_EQ(separators_from(split, offset), expected);
+    }
+    EXPECT_EQ(separators_from(split, 0), 0u);
+    EXPECT_EQ(separators_from(split, 64), 0u);
+  }
+}
+
 TEST(TrimLineEnd, RemovesLineEndsSpacesTabsAndSemicolons) {
   std::string_view line = "a b;\t \r\n;";
   trim_line_end(line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -156,6 +157,13 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
       {"points and commas", "40.10;40,55;39.800;40.2;1234567", true},
       {"whole prices", "40;41;39;40;0", true},
       {"a separator first or last", ".5;5.;0,5;5,;7", true},
+      {"three fraction digits in every price, the most",
+       ".123;4.567;8,901;2.345;6", true},
+      {"a point after a whole price", "1;.123;2;3,4;5", true},
+      {"points in prices side by side", "1.5;2.5;.5;5.;1", true},
+      {"four fraction digits after a whole price", "1;.1234;2;3;4", false},
+      {"two points far apart", "1.23456,7;2;3;4;5", false},
+      {"three points", "1.2.3.4;2;3;4;5", false},
       {"four fraction digits", "40.1055;40.55;39.80;40.20;1", false},
       {"four fraction digits last", "40.10;40.55;39.80;40.2055;1", false},
       {"two separators", "40.1.0;40.55;39.80;40.20;1", false},
@@ -185,6 +193,16 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
     EXPECT_EQ(values_pass_read_ahead(
                   std::span<const std::string_view, 4>(fields.data(), 4),
                   fields[4], {line, bytes.data() + bytes.size()}),
+              c.passes);
+    // The same answer from the separators the split found, past the volume
+    // as well, where they count for nothing.
+    std::uint64_t separators = 0;
+    for (std::size_t i = 0; i < 64; ++i)
+      if (bytes[i] == ';' || (i >= line.size() && i % 3 == 0))
+        separators |= std::uint64_t{1} << i;
+    EXPECT_EQ(values_pass_read_ahead(
+                  std::span<const std::string_view, 4>(fields.data(), 4),
+                  fields[4], {line, bytes.data() + bytes.size()}, separators),
               c.passes);
   }
 }

@@ -158,6 +158,47 @@ TEST(WriteRecord, EachShapeOfRecord) {
   }
 }
 
+// Values that passed the check are copied as whole blocks: the separators
+// become commas, the decimal commas points, and the bytes past the volume
+// show nowhere.
+TEST(WriteRecord, CheckedValuesAsBlocks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"40.10;40,55;39.800;40.2;1234567", "40.10,40.55,39.800,40.2,1234567"},
+      {"1;2;3;4;5", "1,2,3,4,5"},
+      // 48 bytes, three blocks; 49, four; 63, the longest.
+      {"1,5;2;3;4;" + std::string(38, '9'),
+       "1.5,2,3,4," + std::string(38, '9')},
+      {"1;2;3;4;" + std::string(41, '9'), "1,2,3,4," + std::string(41, '9')},
+      {"1;2;3;4;" + std::string(55, '9'), "1,2,3,4," + std::string(55, '9')},
+      {"1;2;3;" + std::string(40, '8') + ",5;7",
+       "1,2,3," + std::string(40, '8') + ".5,7"},
+  };
+  for (const auto& [text, columns] : cases) {
+    SCOPED_TRACE(text);
+    for (const std::string* after : {&kAfter, &kCommasAfter}) {
+      SCOPED_TRACE(after->front());
+      const LineValues line = line_values(text, *after);
+      const std::string ticker_bytes = "K" + *after;
+      const RecordTicker ticker{{std::string_view(ticker_bytes).substr(0, 1),
+                                 ticker_bytes.data() + ticker_bytes.size()},
+                                false};
+      const RecordValues values{
+          std::span<const std::string_view, 4>(line.fields.data(), 4),
+          line.fields[4],
+          {std::string_view(line.bytes).substr(0, text.size()),
+           line.bytes.data() + line.bytes.size()},
+          true};
+      const DateColumns file_columns = date_columns({2010, 6, 11}, true);
+      MemorySink sink;
+      OutputBuffer out = make_output_buffer(4096);
+      start_output(out, memory_sink(sink));
+      write_record(out, ticker, {&file_columns, "", {}, true}, values);
+      ASSERT_TRUE(flush(out));
+      EXPECT_EQ(sink.data, "K,D,100611,0," + columns + ",0\r\n");
+    }
+  }
+}
+
 // Every date piece is written at least two digits wide, whatever its value.
 TEST(DateColumns, EachPieceAtLeastTwoDigits) {
   const std::pair<QuoteDate, const char*> cases[] = {

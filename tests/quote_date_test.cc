@@ -31,6 +31,17 @@ void expect_dates(bool (*read)(std::string_view, QuoteDate&),
   }
 }
 
+// date_from_history_field_read_ahead, after bytes that would pass for
+// digits of the field and must count for nothing.
+bool history_date_read_ahead(std::string_view text, QuoteDate& date) {
+  const std::string padded =
+      std::string(text) + std::string(kHistoryDateReadAhead, '1');
+  return date_from_history_field_read_ahead(
+      {std::string_view(padded).substr(0, text.size()),
+       padded.data() + padded.size()},
+      date);
+}
+
 TEST(DateFromDigits, EightDigitsOfARealDate) {
   const DateCase cases[] = {
       {"a trading day", "20100611", true, {2010, 6, 11}},
@@ -101,8 +112,24 @@ TEST(DateFromHistoryField, DayFirstOrYearFirstRealDates) {
       {"four pieces", "11/06/2010/1", false, {}},
       {"a word", "Date", false, {}},
       {"empty", "", false, {}},
+      // Ten bytes, as the usual date, that are none or another.
+      {"high bytes as separators",
+       "11\xB0"
+       "06\xB0"
+       "2010",
+       true,
+       {2010, 6, 11}},
+      {"a colon, just past the digits", "11/0:/2010", false, {}},
+      {"a slash, just before them", "11/06/2/10", false, {}},
+      {"a digit for a separator", "11/0612010", false, {}},
+      {"a high byte for a digit",
+       "11/06/20\xB1"
+       "0",
+       false,
+       {}},
   };
   expect_dates(date_from_history_field, std::begin(cases), std::end(cases));
+  expect_dates(history_date_read_ahead, std::begin(cases), std::end(cases));
 }
 
 TEST(IsCalendarDate, EveryMonthsLastDay) {

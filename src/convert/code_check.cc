@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
 #include "convert/price_check.h"
+#include "convert/read_ahead.h"
 #include "platform/ansi_letters.h"
 
 namespace cotconv {
@@ -97,16 +102,15 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
   // The usual Sicovam code, digits alone and too few to wrap: its number is
   // its text without the leading zeros.
   if (code.size() <= 9) {
+    // The zeros first, usually none, then a plain test of the digits.
+    std::size_t zeros = 0;
+    while (zeros < code.size() && code[zeros] == '0') ++zeros;
     bool all_digits = true;
-    std::size_t zeros = code.size();
-    for (std::size_t i = code.size(); i-- > 0;) {
-      const auto digit = static_cast<unsigned char>(code[i] - '0');
-      all_digits &= digit < 10;
-      if (digit != 0) zeros = i;
-    }
+    for (std::size_t i = zeros; i < code.size(); ++i)
+      all_digits &= static_cast<unsigned char>(code[i] - '0') < 10;
     if (all_digits) {
       if (zeros == code.size()) return std::nullopt;
-      return code.substr(zeros);
+      return std::string_view(code.data() + zeros, code.size() - zeros);
     }
   }
   code = without_edge_spaces(code);
@@ -119,6 +123,35 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
       std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   return std::string_view(digits.data(),
                           static_cast<std::size_t>(end - digits.data()));
+}
+
+std::optional<std::string_view> ticker_from_code_read_ahead(
+    SlackText code, TickerDigits& digits) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const std::string_view text = code.text;
+  if (text.size() == 12) {
+    check_read_ahead(code, kCodeReadAhead - text.size());
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    // A byte less the start of its range is within it when no more than the
+    // range's width, as an unsigned byte; a letter's case is its bit 0x20.
+    const __m128i from_a = _mm_sub_epi8(
+        _mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i letters =
+        _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8('z' - 'a')), from_a);
+    const __m128i digits_found =
+        _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero);
+    const auto letter_bits = static_cast<unsigned>(_mm_movemask_epi8(letters));
+    const auto alnum_bits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(letters, digits_found)));
+    // Two letters, then ten letters or digits.
+    if ((alnum_bits & 0xFFF) == 0xFFF && (letter_bits & 3) == 3) return text;
+  }
+  return ticker_from_code(text, digits);
+#else
+  return ticker_from_code(code.text, digits);
+#endif
 }
 
 }  // namespace cotconv

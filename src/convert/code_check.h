@@ -2,6 +2,7 @@
 #define COTCONV_CONVERT_CODE_CHECK_H
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -29,6 +30,13 @@ using TickerDigits = std::array<char, kTickerReadAhead>;
 // holds a letter and is not ISIN-shaped, or when its number is 0.
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits);
+
+// ticker_from_code, the usual ISIN told sixteen bytes at once, which reads
+// up to kCodeReadAhead bytes past the code: they must lie within its slack.
+inline constexpr std::size_t kCodeReadAhead = 16;
+static_assert(kCodeReadAhead <= kReadAhead);
+std::optional<std::string_view> ticker_from_code_read_ahead(
+    SlackText code, TickerDigits& digits);
 
 }  // namespace cotconv
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -25,8 +26,13 @@ inline void trim_line_end(std::string_view& line) {
       std::uint64_t{1} << ';';
   const char* const begin = line.data();
   const char* end = begin + line.size();
-  // Nearly every line ends with CR LF after a byte that stays.
-  if (line.size() >= 3 && end[-1] == '\n' && end[-2] == '\r') {
+  // Nearly every line ends with CR LF after a byte that stays; the pair is
+  // compared as one word.
+  constexpr std::uint16_t kCrLf =
+      std::endian::native == std::endian::little ? 0x0A0D : 0x0D0A;
+  std::uint16_t last_two = 0;
+  if (line.size() >= 3) std::memcpy(&last_two, end - 2, 2);
+  if (last_two == kCrLf) {
     const auto c = static_cast<unsigned char>(end[-3]);
     if (c >= 64 || ((kTrimmed >> c) & 1) == 0) {
       line.remove_suffix(2);
@@ -63,6 +69,12 @@ static_assert(kFieldReadAhead <= kReadAhead);
 struct SplitLine {
   int count;
   bool may_hold_quote;
+  // When every field is one separator from the next, with none first or
+  // last, the separators of the line's bytes 0 to 63 and 64 to 127, bit i
+  // for byte i; both 0 otherwise. What the split found there spares the
+  // checks after it a second look for the fields' ends.
+  std::uint64_t low_separators;
+  std::uint64_t high_separators;
 };
 SplitLine split_line_read_ahead(SlackText line,
                                 std::span<std::string_view> fields);
@@ -114,6 +126,34 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 #endif
   if (left < 64) separators |= kAllBits << left;
   return {separators, quotes};
+}
+
+// block_bits of the 1 to 64 bytes at `at` that are the line's, `left` of
+// them: only the sixteen-byte pieces that hold them are read, so that the
+// few bytes past 64 of most daily lines cost one piece, not four. The bits
+// past the line's bytes are left as they come, for the caller to clear or
+// set: it needs them either way, and only once.
+inline BlockBits tail_bits(const char* at, std::size_t left) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const __m128i tabs = _mm_set1_epi8('\t');
+  const __m128i semicolons = _mm_set1_epi8(';');
+  const __m128i quote = _mm_set1_epi8('"');
+  std::uint64_t separators = 0;
+  __m128i quote_found = _mm_setzero_si128();
+  for (std::size_t i = 0; i < left; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
+                                       _mm_cmpeq_epi8(bytes, semicolons));
+    separators |=
+        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
+        << i;
+    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
+  }
+  return {separators, _mm_movemask_epi8(quote_found) != 0};
+#else
+  return block_bits(at, left);
+#endif
 }
 
 inline void store_field(std::span<std::string_view> fields, int count,
@@ -220,27 +260,41 @@ namespace fields_detail {
 // The fields of a line of at most 128 bytes whose separators, `low` and
 // `high` its bits restricted to the line's bytes, are single and neither
 // first nor last, nearly every line: each separator then ends a field and
-// starts the next, and a field may run on from one mask into the other.
+// starts the next, and a field may run on from one mask into the other. The
+// count is one more than the separators: the fields are stored until the
+// room is full, with no count kept, and only a line with more fields than
+// room counts its bits.
 inline int split_single_separators(std::string_view line, std::uint64_t low,
                                    std::uint64_t high,
                                    std::span<std::string_view> fields) {
-  int count = 0;
-  std::size_t start = 0;
-  for (; low != 0; low &= low - 1) {
-    const std::size_t stop = static_cast<unsigned>(__builtin_ctzll(low));
-    store_field(fields, count++,
-                std::string_view(line.data() + start, stop - start));
-    start = stop + 1;
+  const char* const data = line.data();
+  std::string_view* out = fields.data();
+  std::string_view* const room_end = out + fields.size();
+  const char* start = data;
+  const auto store_ended = [&](std::uint64_t bits, const char* base) {
+    for (; bits != 0; bits &= bits - 1) {
+      if (out == room_end) return false;
+      const char* const stop = base + __builtin_ctzll(bits);
+      *out++ = std::string_view(start, static_cast<std::size_t>(stop - start));
+      start = stop + 1;
+    }
+    return true;
+  };
+  // The first mask's fields by shifting it past each: a field's size is
+  // then the count of the zeros below its end, with no offsets to subtract.
+  for (std::uint64_t rest = low; rest != 0;) {
+    if (out == room_end) return std::popcount(low) + std::popcount(high) + 1;
+    const auto size = static_cast<unsigned>(__builtin_ctzll(rest));
+    *out++ = std::string_view(start, size);
+    start += size + 1;
+    rest = rest >> size >> 1;
   }
-  for (; high != 0; high &= high - 1) {
-    const std::size_t stop = 64 + static_cast<unsigned>(__builtin_ctzll(high));
-    store_field(fields, count++,
-                std::string_view(line.data() + start, stop - start));
-    start = stop + 1;
+  if (store_ended(high, data + 64) && out != room_end) {
+    *out++ = std::string_view(
+        start, static_cast<std::size_t>(data + line.size() - start));
+    return static_cast<int>(out - fields.data());
   }
-  store_field(fields, count++,
-              std::string_view(line.data() + start, line.size() - start));
-  return count;
+  return std::popcount(low) + std::popcount(high) + 1;
 }
 
 // The bits of the first `size` bytes alone, `size` below 64.
@@ -256,9 +310,11 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
   const std::string_view line = line_slack.text;
   using namespace fields_detail;
   const std::size_t size = line.size();
-  if (size > 128) return {split_long_line(line, fields), true};
-  const BlockBits low = block_bits(line.data(), size);
-  const BlockBits high = size > 64 ? block_bits(line.data() + 64, size - 64)
+  if (size > 128) return {split_long_line(line, fields), true, 0, 0};
+  // The bits of every byte read, the line's or not: the line's alone
+  // serve the usual line, and the others are set for the rest.
+  const BlockBits low = block_bits(line.data(), 64);
+  const BlockBits high = size > 64 ? tail_bits(line.data() + 64, size - 64)
                                    : BlockBits{kAllBits, false};
   const bool may_hold_quote = low.quotes || high.quotes;
   // The separators among the line's bytes.
@@ -276,16 +332,30 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
                                           : high_in >> (size - 65);
   if ((first_or_doubled | last) == 0)
     return {split_single_separators(line, low_in, high_in, fields),
-            may_hold_quote};
+            may_hold_quote, low_in, high_in};
+  // Every byte past the line counts as a separator from here on.
   int count = 0;
   if (size < 64)
-    count = split_block<true>(line.data(), low.separators, fields, 0);
+    count =
+        split_block<true>(line.data(), low_in | (kAllBits << size), fields, 0);
   else if (size == 64)
-    count = split_block<false>(line.data(), low.separators, fields, 0);
-  else if (!split_two_blocks(line, low.separators, high.separators, fields,
-                             count))
+    count = split_block<false>(line.data(), low_in, fields, 0);
+  else if (!split_two_blocks(
+               line, low_in,
+               size >= 128 ? high_in : high_in | (kAllBits << (size - 64)),
+               fields, count))
     count = split_long_line(line, fields);
-  return {count, may_hold_quote};
+  return {count, may_hold_quote, 0, 0};
+}
+
+// The separators of the 64 bytes from the line's byte `offset`, 1 to 63,
+// bit i for byte offset + i, as `split` found them; 0 when it found none
+// there or did not tell them, or for another offset.
+inline std::uint64_t separators_from(const SplitLine& split,
+                                     std::size_t offset) {
+  if (offset - 1 >= 63) return 0;
+  return (split.low_separators >> offset) |
+         (split.high_separators << (64 - offset));
 }
 
 }  // namespace cotconv

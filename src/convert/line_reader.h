@@ -27,8 +27,8 @@ inline constexpr std::size_t kMaxPieceLength = 499;
 // keeps kReadAhead readable bytes (read_ahead.h) after the data of its
 // buffer for them.
 
-// The line-feed search reads sixteen bytes at a time.
-inline constexpr std::size_t kLineFeedReadAhead = 16;
+// The line-feed search reads 32 bytes at a time.
+inline constexpr std::size_t kLineFeedReadAhead = 32;
 static_assert(kLineFeedReadAhead <= kReadAhead);
 
 inline constexpr std::size_t kNoNul = SIZE_MAX;
@@ -64,16 +64,23 @@ inline SlackText with_slack(const LineReader& reader, std::string_view piece) {
           .readable_end = reader.buffer.data() + reader.buffer.size()};
 }
 
-// The first line feed of the `size` bytes at `at`, or null. Sixteen bytes
-// at a time, which may read up to kLineFeedReadAhead bytes past them.
+// The first line feed of the `size` bytes at `at`, or null. 32 bytes at a
+// time, which may read up to kLineFeedReadAhead bytes past them.
 inline const char* find_line_feed(const char* at, std::size_t size) {
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  // Thirty-two bytes a step, two pieces of sixteen: a line is usually
+  // longer than 48 bytes, and each step's test and count then serve two.
   const __m128i line_feeds = _mm_set1_epi8('\n');
-  for (std::size_t offset = 0; offset < size; offset += 16) {
-    const __m128i bytes =
+  for (std::size_t offset = 0; offset < size; offset += 32) {
+    const __m128i low =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
+    const __m128i high =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + 16));
     const auto found = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feeds)));
+                           _mm_movemask_epi8(_mm_cmpeq_epi8(low, line_feeds))) |
+                       static_cast<unsigned>(
+                           _mm_movemask_epi8(_mm_cmpeq_epi8(high, line_feeds)))
+                           << 16;
     if (found != 0) {
       const std::size_t position =
           offset + static_cast<std::size_t>(std::countr_zero(found));
@@ -105,9 +112,14 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   reader.cut = false;
   if (const char* lf = find_line_feed(start, window)) {
     length = static_cast<std::size_t>(lf - start);
-    const bool crlf = length > 0 && start[length - 1] == '\r';
-    reader.cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
-    length = reader.cut ? kMaxPieceLength : length + 1;
+    // A CR before the line feed matters only at the longest piece's length.
+    if (length < kMaxPieceLength) {
+      length += 1;
+    } else {
+      const bool crlf = start[length - 1] == '\r';
+      reader.cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
+      length = reader.cut ? kMaxPieceLength : length + 1;
+    }
   } else if (available > kMaxPieceLength) {
     length = kMaxPieceLength;
     reader.cut = true;

@@ -128,13 +128,17 @@ bool is_valid_volume_read_ahead(SlackText field) {
 
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume,
-                            [[maybe_unused]] SlackText line) {
+                            [[maybe_unused]] SlackText line,
+                            [[maybe_unused]] std::uint64_t separators) {
   const char* const first = prices[0].data();
   const auto size =
       static_cast<std::size_t>(volume.data() + volume.size() - first);
-  std::size_t fields_size = volume.size() + prices.size();
-  for (const std::string_view price : prices) fields_size += price.size();
-  if (fields_size != size || size >= 64) return false;
+  if (size >= 64) return false;
+  if (separators == 0) {
+    std::size_t fields_size = volume.size() + prices.size();
+    for (const std::string_view price : prices) fields_size += price.size();
+    if (fields_size != size) return false;
+  }
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   check_read_ahead(slack_part(line, std::string_view(first, size)),
                    kValuesCheckReadAhead - size);
@@ -159,29 +163,34 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                   _mm_cmpeq_epi8(_mm_or_si128(bytes, two), point)))}
               << (16 * i);
   }
-  std::uint64_t separators = 0;
-  for (const std::string_view price : prices)
-    separators |= std::uint64_t{1} << (price.data() + price.size() - first);
   const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
+  if (separators == 0) {
+    for (const std::string_view price : prices)
+      separators |= std::uint64_t{1} << (price.data() + price.size() - first);
+  } else {
+    separators &= inside;
+  }
   // The bytes that are neither digits nor separators: each must be a
   // price's one '.' or ',', followed within four bytes by the price's end
-  // with no other before it (so at most three digits after it), and not
-  // alone between two separators (so the price holds a digit). The volume
-  // holds digits only: no ','.
+  // (so at most three digits after it), and not alone between two
+  // separators (so the price holds a digit). The volume holds digits only:
+  // no ','.
   const std::uint64_t others = inside & ~digits & ~separators;
   const std::uint64_t volume_start = std::uint64_t{1}
                                      << (volume.data() - first);
-  const std::uint64_t end_within_four = (separators >> 1) | (separators >> 2) |
-                                        (separators >> 3) | (separators >> 4);
-  // Another such byte before the price's end: one, two or three bytes on,
-  // with no separator before it.
-  const std::uint64_t other_before_end =
-      (others >> 1) | ((others >> 2) & ~(separators >> 1)) |
-      ((others >> 3) & ~(separators >> 1) & ~(separators >> 2));
+  // Each price's such bytes taken from the bit of its end, which is above
+  // them all, borrow from no other price: a price with one keeps a run of
+  // ones from it up to its end, the end's bit cleared; one with two or more
+  // keeps the lowest of them alone. A run of five is a point followed by
+  // four bytes or more.
+  const std::uint64_t runs = (separators - others) & ~separators;
+  const std::uint64_t run_of_five =
+      runs & (runs >> 1) & (runs >> 2) & (runs >> 3) & (runs >> 4);
   const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
-  return (others & ~points) == 0 && others < volume_start &&
-         (others & ~end_within_four) == 0 && (others & other_before_end) == 0 &&
-         (others & alone) == 0;
+  // Each such byte must be a point, the lowest of its price's, and not
+  // alone: the tests made as one.
+  const std::uint64_t fitting = points & runs & ~alone;
+  return ((others & ~fitting) | run_of_five) == 0 && others < volume_start;
 #else
   const auto digits_or_points = [](std::string_view text, bool points) {
     for (const char c : text)

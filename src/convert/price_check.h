@@ -46,10 +46,14 @@ bool is_valid_volume_read_ahead(SlackText field);
 // another shape (quotes, spaces, a long line): the caller then checks each
 // field. The fields lie in `line`, and up to kValuesCheckReadAhead bytes are
 // read past the volume: they must lie within the line's slack.
+// `separators`, when not 0, are the separator bits of the 64 bytes at the
+// first price, bit i for its byte i, as the split found them: the fields are
+// then known to be one separator apart, and their ends need no look.
 inline constexpr std::size_t kValuesCheckReadAhead = 64;
 static_assert(kValuesCheckReadAhead <= kReadAhead);
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
-                            std::string_view volume, SlackText line);
+                            std::string_view volume, SlackText line,
+                            std::uint64_t separators = 0);
 
 }  // namespace cotconv
 

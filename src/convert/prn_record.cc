@@ -93,6 +93,18 @@ char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
   return at + 9;
 }
 
+// The file's date columns, the same in every record of a daily file. Their
+// size is only known at run time, so put() would pick its copy by it and
+// become a call; the record's room holds kMaxDateColumns bytes here, so a
+// whole block goes out instead.
+char* put_file_date_columns(char* at, const DateColumns& columns) {
+  constexpr std::size_t kBlock = 16;
+  static_assert(kBlock <= sizeof(DateColumns::text));
+  if (columns.size > kBlock) return put(at, columns.view());
+  std::memcpy(at, columns.text.data(), kBlock);
+  return at + columns.size;
+}
+
 bool is_space(char c) { return c == ' ' || c == '\xA0'; }
 
 // The most a record's date columns take.
@@ -146,6 +158,40 @@ bool copy_values_block(char* to, const char* from, std::size_t size) {
   return (spaces & inside) == 0;
 }
 
+// The columns after the volume, TIME's companion O/I and the line's end. A
+// word of known size: through put() the compiler may make a call of it.
+char* put_record_end(char* at) {
+  constexpr std::string_view kEnd = ",0\r\n";
+  std::memcpy(at, kEnd.data(), kEnd.size());
+  return at + kEnd.size();
+}
+
+// Copies the values that passed the check, digits and points alone, as
+// whole blocks: three hold nearly every line's, and none holds more than 63
+// bytes. Each decimal comma is written as a point.
+void copy_checked_values(char* to, const char* from, std::size_t size) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const __m128i commas = _mm_set1_epi8(',');
+  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
+  const auto copy_block = [&](std::size_t i) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to + i),
+        _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, commas),
+                                           comma_to_point)));
+  };
+  copy_block(0);
+  copy_block(16);
+  copy_block(32);
+  if (size > 48) copy_block(48);
+#else
+  std::memcpy(to, from, kValuesReadAhead);
+  for (std::size_t i = 0; i < size; ++i)
+    if (to[i] == ',') to[i] = '.';
+#endif
+}
+
 // A price that passed the check, without its spaces and with '.' as its
 // separator.
 char* put_price(char* at, std::string_view price) {
@@ -169,9 +215,12 @@ char* put_volume(char* at, std::string_view volume) {
 char* start_record(OutputBuffer& out, const RecordTicker& ticker,
                    const RecordValues& values) {
   const std::string_view text = ticker.text.text;
+  // Checked values span less than their block.
+  const std::size_t values_room =
+      values.checked ? kValuesReadAhead
+                     : std::max(values_span(values), kValuesReadAhead);
   char* at = reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
-                              std::max(values_span(values), kValuesReadAhead) +
-                              kRecordPunctuation);
+                              values_room + kRecordPunctuation);
   if (ticker.x_prefix) *at++ = 'X';
   // Codes and numbers alternate from line to line: copying them alike keeps
   // the branch on their length out.
@@ -190,6 +239,15 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
+  if (values.checked) {
+    check_read_ahead(slack_part(values.line, std::string_view(first, size)),
+                     kValuesReadAhead - size);
+    copy_checked_values(at, first, size);
+    // Four stores at the prices' ends cost less than a walk over the bits.
+    for (std::string_view price : values.prices)
+      at[price.data() + price.size() - first] = ',';
+    return put_record_end(at + size);
+  }
   // The prices and the volume are usually one separator apart in the line,
   // and free of spaces: copied in one piece, each separator then becomes a
   // comma.
@@ -201,7 +259,7 @@ char* put_values(char* at, const RecordValues& values) {
     if (copy_values_block(at, first, size)) {
       for (std::string_view price : values.prices)
         at[price.data() + price.size() - first] = ',';
-      return put(at + size, ",0\r\n");
+      return put_record_end(at + size);
     }
   }
   // Quoted fields, spaces, or a long line: a character at a time.
@@ -210,7 +268,7 @@ char* put_values(char* at, const RecordValues& values) {
     *at++ = ',';
   }
   at = put_volume(at, values.volume);
-  return put(at, ",0\r\n");
+  return put_record_end(at);
 }
 
 }  // namespace
@@ -233,7 +291,7 @@ void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
   at = date.file_columns != nullptr
-           ? put(at, date.file_columns->view())
+           ? put_file_date_columns(at, *date.file_columns)
            : put_history_date_columns(at, date.history_field, date.history_date,
                                       date.with_period);
   commit(out, put_values(at, values));

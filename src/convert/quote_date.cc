@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
 namespace cotconv {
 
 namespace {
@@ -35,6 +39,30 @@ bool within_calendar(QuoteDate date) {
   const std::int32_t days =
       date.month == 2 && leap ? 29 : kDays[date.month - 1];
   return date.day <= days;
+}
+
+// The usual dd/mm/yyyy, its digits told: `head` holds its first eight
+// bytes and `tail` the eight from its third, in memory order. Taken into
+// its callers: as a call, it cost the usual line about twenty instructions.
+[[gnu::always_inline]] inline bool usual_date_from_words(std::uint64_t head,
+                                                         std::uint64_t tail,
+                                                         QuoteDate& date) {
+  // Each pair of digits as a number in its first byte: ten times the first
+  // and the second, no byte above 165.
+  const std::uint64_t head_values = head & 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t tail_values = tail & 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t head_pairs = head_values * 10 + (head_values >> 8);
+  const std::uint64_t tail_pairs = tail_values * 10 + (tail_values >> 8);
+  const auto day = static_cast<unsigned>(head_pairs & 0xFF);
+  const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
+  const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
+                    static_cast<unsigned>((tail_pairs >> 48) & 0xFF);
+  date = QuoteDate{static_cast<std::int32_t>(year),
+                   static_cast<std::int32_t>(month),
+                   static_cast<std::int32_t>(day)};
+  // Every month has its first 28 days.
+  if ((year - 1900 < 200) & (month - 1 < 12) & (day - 1 < 28)) return true;
+  return within_calendar(date);
 }
 
 }  // namespace
@@ -77,24 +105,7 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
         ((head + kSixes) & kHeadDigits) == (kThrees & kHeadDigits) &&
         (tail & kTailDigits) == (kThrees & kTailDigits) &&
         ((tail + kSixes) & kTailDigits) == (kThrees & kTailDigits);
-    if (digits) {
-      // Each pair of digits as a number in its first byte: ten times the
-      // first and the second, no byte above 165.
-      const std::uint64_t head_values = head & 0x0F0F0F0F0F0F0F0FULL;
-      const std::uint64_t tail_values = tail & 0x0F0F0F0F0F0F0F0FULL;
-      const std::uint64_t head_pairs = head_values * 10 + (head_values >> 8);
-      const std::uint64_t tail_pairs = tail_values * 10 + (tail_values >> 8);
-      const auto day = static_cast<unsigned>(head_pairs & 0xFF);
-      const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
-      const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
-                        static_cast<unsigned>((tail_pairs >> 48) & 0xFF);
-      date = QuoteDate{static_cast<std::int32_t>(year),
-                       static_cast<std::int32_t>(month),
-                       static_cast<std::int32_t>(day)};
-      // Every month has its first 28 days.
-      if ((year - 1900 < 200) & (month - 1 < 12) & (day - 1 < 28)) return true;
-      return within_calendar(date);
-    }
+    if (digits) return usual_date_from_words(head, tail, date);
   }
   // Three runs of digits, one character apart, that end the field.
   std::int32_t values[3];
@@ -117,6 +128,33 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
   else
     return false;
   return within_calendar(date);
+}
+
+bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
+#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
+  const std::string_view text = field.text;
+  if (text.size() == 10 && std::endian::native == std::endian::little) {
+    check_read_ahead(field, kHistoryDateReadAhead - text.size());
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    // A digit less '0' is below 10, as an unsigned byte.
+    const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
+    // Digits all but the third and the sixth, which are none.
+    constexpr unsigned kUsual = 0x3DB;
+    if ((digits & 0x3FF) == kUsual) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, text.data(), 8);
+      std::memcpy(&tail, text.data() + 2, 8);
+      return usual_date_from_words(head, tail, date);
+    }
+  }
+  return date_from_history_field(text, date);
+#else
+  return date_from_history_field(field.text, date);
+#endif
 }
 
 }  // namespace cotconv

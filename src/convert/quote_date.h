@@ -1,8 +1,11 @@
 #ifndef COTCONV_CONVERT_QUOTE_DATE_H
 #define COTCONV_CONVERT_QUOTE_DATE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "convert/read_ahead.h"
 
 namespace cotconv {
 
@@ -31,6 +34,13 @@ bool date_from_digits(std::string_view text, QuoteDate& date);
 // the field has one of these shapes and gives a calendar date of 1900 to
 // 2099; false otherwise, `date` then holding nothing of use.
 bool date_from_history_field(std::string_view field, QuoteDate& date);
+
+// date_from_history_field, the usual dd/mm/yyyy told sixteen bytes at once,
+// which reads up to kHistoryDateReadAhead bytes past the field: they must lie
+// within its slack.
+inline constexpr std::size_t kHistoryDateReadAhead = 16;
+static_assert(kHistoryDateReadAhead <= kReadAhead);
+bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date);
 
 }  // namespace cotconv
 

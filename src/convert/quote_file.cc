@@ -82,7 +82,8 @@ using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
 // What stays the same for every line of a file.
 struct FileContext {
-  const ConversionOptions& options;
+  // A copy: read through a reference, each line would load it anew.
+  ConversionOptions options;
   const DateColumns& daily_columns;  // the daily layout's date
   RecordTicker history_ticker;       // the history layout's ticker
 };
@@ -109,12 +110,14 @@ struct FileContext {
   TickerDigits digits;
   QuoteDate history_date;
   if (history) {
-    if (!date_from_history_field(fields[0], history_date)) {
+    if (!date_from_history_field_read_ahead(slack_part(line, fields[0]),
+                                            history_date)) {
       report_line(diagnostics, line_index, kBadDate, Hint::Without);
       return false;
     }
   } else {
-    const auto daily_ticker = ticker_from_code(fields[0], digits);
+    const auto daily_ticker =
+        ticker_from_code_read_ahead(slack_part(line, fields[0]), digits);
     if (!daily_ticker) {
       report_line(diagnostics, line_index, kBadCode, Hint::Without);
       return false;
@@ -125,10 +128,19 @@ struct FileContext {
                   : slack_part(line, *daily_ticker),
               file.options.x_prefix};
   }
-  const RecordValues values{
+  RecordValues values{
       std::span<const std::string_view, 4>(fields.data() + first_price, 4),
       fields[first_price + 4], line};
-  if (!values_pass_read_ahead(values.prices, values.volume, line)) {
+  // Unquoted fields no longer lie where the split found them.
+  const std::uint64_t separators =
+      split.may_hold_quote
+          ? 0
+          : separators_from(split,
+                            static_cast<std::size_t>(values.prices[0].data() -
+                                                     line.text.data()));
+  values.checked =
+      values_pass_read_ahead(values.prices, values.volume, line, separators);
+  if (!values.checked) {
     if (!prices_pass(values.prices, line, line_index, diagnostics))
       return false;
     if (!is_valid_volume_read_ahead(slack_part(line, values.volume))) {

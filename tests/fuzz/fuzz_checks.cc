@@ -171,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::array<std::string_view, 8> fast;
   const SlackText line{std::string_view(line_padded).substr(0, size),
                        line_padded.data() + line_padded.size()};
-  if (split_fields(text, plain) != split_line_read_ahead(line, fast).count)
-    std::abort();
+  const SplitLine split = split_line_read_ahead(line, fast);
+  if (split_fields(text, plain) != split.count) std::abort();
   for (std::size_t i = 0; i < plain.size(); ++i)
     if (plain[i] != fast[i] ||
         (!plain[i].empty() &&
@@ -202,6 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             std::span<const std::string_view, 4>(fast.data(), 4), fast[4],
             line) != expected)
       std::abort();
+    // And from the separators the split found, when it tells them.
+    const std::uint64_t separators = separators_from(
+        split, static_cast<std::size_t>(fast[0].data() - line.text.data()));
+    if (values_pass_read_ahead(
+            std::span<const std::string_view, 4>(fast.data(), 4), fast[4], line,
+            separators) != expected)
+      std::abort();
   }
 
   if (is_isin_shaped(text) != reference_isin_shaped(text)) std::abort();
@@ -216,10 +223,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (ticker.has_value() != reference_ticker(text).has_value() ||
       (ticker && *ticker != *reference_ticker(text)))
     std::abort();
+  // The same, sixteen bytes at a time, whatever follows.
+  static_assert(kCodeReadAhead <= kPriceReadAhead &&
+                kHistoryDateReadAhead <= kPriceReadAhead);
+  const auto fast_ticker = ticker_from_code_read_ahead(padded_text, digits);
+  if (fast_ticker.has_value() != ticker.has_value() ||
+      (fast_ticker && *fast_ticker != *reference_ticker(text)))
+    std::abort();
 
   QuoteDate history_date;
   const auto expected_date = reference_history_date(text);
   if (date_from_history_field(text, history_date) != expected_date.has_value())
+    std::abort();
+  QuoteDate fast_date;
+  if (date_from_history_field_read_ahead(padded_text, fast_date) !=
+          expected_date.has_value() ||
+      (expected_date && (fast_date.year != (*expected_date)[0] ||
+                         fast_date.month != (*expected_date)[1] ||
+                         fast_date.day != (*expected_date)[2])))
     std::abort();
   if (expected_date && (history_date.year != (*expected_date)[0] ||
                         history_date.month != (*expected_date)[1] ||
