@@ -44,7 +44,9 @@ struct LineReader {
   std::size_t end = 0;       // end of the bytes read
   bool at_end = false;       // the source is exhausted or a 0x1A was met
   bool failed = false;       // the source reported a read error
-  bool cut = false;  // the last piece ends before its line: the line goes on
+  // Set when a piece ends before its line, which goes on; the reader's user
+  // clears it: a store for every piece shows in the conversion's cost.
+  bool cut = false;
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;
@@ -109,7 +111,6 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   check_read_ahead(with_slack(reader, std::string_view(start, window)),
                    kLineFeedReadAhead);
   std::size_t length = 0;
-  reader.cut = false;
   if (const char* lf = find_line_feed(start, window)) {
     length = static_cast<std::size_t>(lf - start);
     // A CR before the line feed matters only at the longest piece's length.
@@ -117,8 +118,9 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
       length += 1;
     } else {
       const bool crlf = start[length - 1] == '\r';
-      reader.cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
-      length = reader.cut ? kMaxPieceLength : length + 1;
+      const bool cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
+      reader.cut = reader.cut || cut;
+      length = cut ? kMaxPieceLength : length + 1;
     }
   } else if (available > kMaxPieceLength) {
     length = kMaxPieceLength;
@@ -142,7 +144,8 @@ bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
 // true; false at the end of the input or on a read error (`failed` then
 // tells which). A piece that ends with CR LF keeps its CR, which counts for
 // nothing: trim_line_end removes it; `cut` tells a piece that its line goes
-// on past. The piece stays valid until the next call, with kReadAhead
+// on past, until cleared. The piece stays valid until the next call, with
+// kReadAhead
 // readable bytes after it.
 inline bool read_piece(LineReader& reader, std::string_view& piece) {
   return take_buffered_piece(reader, piece) ||

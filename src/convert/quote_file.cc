@@ -4,6 +4,7 @@
 #include <charconv>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
@@ -202,17 +203,19 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   std::int64_t records = 0;
   // A piece of a longer line would give a record cut short, or made of
   // another line's fields: every piece of such a line is rejected.
-  bool after_cut = in_file.cut;  // the history layout's first line
+  // The history layout's first line may have been cut.
+  bool after_cut = std::exchange(in_file.cut, false);
   while (read_piece(in_file, piece)) {
     trim_line_end(piece);
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
       told.first_line_names_rga = true;
-    if (in_file.cut || after_cut) [[unlikely]]
+    if (in_file.cut || after_cut) [[unlikely]] {
       report_line(diagnostics, line_index, kLongLine, Hint::Without);
-    else
+      after_cut = std::exchange(in_file.cut, false);
+    } else {
       records += convert_data_line(with_slack(in_file, piece), line_index, file,
                                    fields, out_file, diagnostics);
-    after_cut = in_file.cut;
+    }
     ++line_index;
     if (out_file.failed) return FileOutcome::WriteFailed;
   }
