@@ -1506,6 +1506,27 @@ TEST(EndToEnd, SpreadsheetResaves) {
               "->Ligne 2 ignoree : 'plus bas' invalide\n"
               "->Ligne 3 ignoree : volume invalide\n",
        .status = 0},
+      // Each was written before, and no charting program reads it.
+      {.name = "prices and volumes with signs, letters or a thousands point",
+       .args = {"20100614.txt"},
+       .files = {{"20100614.txt",
+                  "FR0000120271;TOTAL;4a5,10;45,8O;44.90;45.50;12x34\n"
+                  "FR0000120272;T2;45,10 EUR;1;1;1;1 234\n"
+                  "FR0000120273;T3;1;-45,80;1e3;45;0x10\n"
+                  "FR0000120274;T4;1;2;+3;4;5\n"
+                  "FR0000120275;T5;1;2;3;4;-5\n"
+                  "FR0000120276;T6;1;2;3;4;1.234\n"
+                  "FR0000120277;T7;1;2;3;4;5\n"}},
+       .changed = {{"20100614.prn",
+                    kHeader + "FR0000120277,D,100614,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100614.txt") + count(1),
+       .err = "->Ligne 0 ignoree : cours d'ouverture invalide\n"
+              "->Ligne 1 ignoree : cours d'ouverture invalide\n"
+              "->Ligne 2 ignoree : 'plus haut' invalide\n"
+              "->Ligne 3 ignoree : 'plus bas' invalide\n"
+              "->Ligne 4 ignoree : volume invalide\n"
+              "->Ligne 5 ignoree : volume invalide\n",
+       .status = 0},
       {.name = "a quoted history file",
        .args = {"cac.txt", "-i"},
        .files = {{"cac.txt",

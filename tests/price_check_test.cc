@@ -66,10 +66,6 @@ TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
       {"no separator", "40", true},
       {"separator last", "40.", true},
       {"separator first", ".5", true},
-      {"signs are passed over", "-1.5", true},
-      {"a plus", "+5", true},
-      {"two minus signs", "--5", true},
-      {"a letter", "1.5e3", true},
       {"spaces", "1 234,567", true},
       {"a space before the separator", "40 .1", true},
       {"no-break spaces",
@@ -89,6 +85,22 @@ TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
       {"four fraction digits, longer", "12345.6789", false},
       {"sixteen characters, four fraction digits", "123456789012.3456", false},
       {"two separators, longer than one load", "1234567890.12.34", false},
+      // A charting program would read none of these as the price.
+      {"a minus", "-1.5", false},
+      {"a plus", "+5", false},
+      {"two minus signs", "--5", false},
+      {"an exponent", "1.5e3", false},
+      {"a letter among the digits", "4a5,10", false},
+      {"a letter O for a zero", "45,8O", false},
+      {"a currency", "45,10 EUR", false},
+      {"a character outside the code page", "987?654", false},
+      {"a UTF-8 no-break space read as bytes",
+       "3\xC2\xA0"
+       "571,20",
+       false},
+      {"a quote left", "\"45,10", false},
+      {"a letter, longer than one load", "1234567890123.4x", false},
+      {"a letter past one load", "12345678901234567x", false},
       // No digit: no price, whatever the separators.
       {"n/a", "n/a", false},
       {"a lone minus", "-", false},
@@ -111,7 +123,7 @@ TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
   }
 }
 
-TEST(IsValidVolume, AnythingButAComma) {
+TEST(IsValidVolume, DigitsAndSpacesAlone) {
   struct Case {
     const char* name;
     const char* text;
@@ -124,10 +136,19 @@ TEST(IsValidVolume, AnythingButAComma) {
        "1\xA0"
        "234",
        true},
-      {"letters, untested", "abc", true},
-      {"a point", "12.5", true},
       {"sixteen characters", "1234567890123456", true},
       {"seventeen characters", "12345678901234567", true},
+      {"a space past one load", "1234567890123 456", true},
+      // Not the volume, or not surely: a '.' may group thousands or not.
+      {"letters", "abc", false},
+      {"a letter among the digits", "12x34", false},
+      {"a point", "12.5", false},
+      {"a thousands point", "1.234", false},
+      {"a minus", "-5", false},
+      {"a plus", "+5", false},
+      {"hexadecimal", "0x10", false},
+      {"spaces only", "  ", false},
+      {"a letter past one load", "12345678901234567x", false},
       {"a comma", "1,5", false},
       {"a comma last", "1234,", false},
       {"a comma alone", ",", false},

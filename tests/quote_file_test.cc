@@ -95,8 +95,8 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
       {"without the period", no_period, "12005\tA\t1\t2\t3\t4\t5\n",
        "12005,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a Sicovam code loses its zeros; tabs and ';' runs split", daily(),
-       "012005\t\tNOM;;\t40,105;41;39;40;abc;; \t\r\n",
-       "12005,D,100611,0,40.105,41,39,40,abc,0\r\n", ""},
+       "012005\t\tNOM;;\t40,105;41;39;40;7;; \t\r\n",
+       "12005,D,100611,0,40.105,41,39,40,7,0\r\n", ""},
       {"runs of separators between the prices", daily(), "1;A;1;;2\t;3;4;\t5\n",
        "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
       {"a negative ticker follows the X", x, "-42;N;1;2;3;4;5\n",
@@ -138,15 +138,16 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "->Ligne 1 ignoree : volume invalide\n"
        "->Ligne 2 ignoree : 'plus bas' invalide\n"},
       // The price check is for prices alone.
-      {"a volume that would fail the price check is copied", daily(),
-       "1;A;1;2;3;4;1.2.3\n1;A;1;2;3;4;12.3456\n1;A;1;2;3;4;-\n",
-       "1,D,100611,0,1,2,3,4,1.2.3,0\r\n1,D,100611,0,1,2,3,4,12.3456,0\r\n"
-       "1,D,100611,0,1,2,3,4,-,0\r\n",
-       ""},
+      {"a volume with a point or a sign is no volume", daily(),
+       "1;A;1;2;3;4;1.2.3\n1;A;1;2;3;4;12.3456\n1;A;1;2;3;4;-\n", "",
+       "->Ligne 0 ignoree : volume invalide\n"
+       "->Ligne 1 ignoree : volume invalide\n"
+       "->Ligne 2 ignoree : volume invalide\n"},
       {"a code of 0 is invalid and writes nothing", daily(), "0;A;1;2;3;4;5\n",
        "", "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"},
       {"a lone CR stays in its field; CR LF is one line end", daily(),
-       "1;A;1;2;3;4;5\r6\r\n", "1,D,100611,0,1,2,3,4,5\r6,0\r\n", ""},
+       "1;A;1;2;3;4\r5;6\r\n", "",
+       "->Ligne 0 ignoree : cours de cloture invalide\n"},
       {"CR CR LF keeps the first CR, which the trim removes", daily(),
        "1;A;1;2;3;4;5\r\r\n2;A;1;2;3;4;5",
        "1,D,100611,0,1,2,3,4,5,0\r\n2,D,100611,0,1,2,3,4,5,0\r\n", ""},
@@ -154,10 +155,10 @@ TEST(ConvertDaily, RecordsAndDiagnostics) {
        "1,D,100611,0,1,2,3,4,5,0\r\n", ""},
       // The trim's bit test ends at code 63: '@' and above always stay.
       {"a line ending with '@' or a byte of code 64 and more", daily(),
-       "1;A;1;2;3;4;5@\n1;A;1;2;3;4;5\xE9\n1;A;1;2;3;4;5\x7F\n",
-       "1,D,100611,0,1,2,3,4,5@,0\r\n1,D,100611,0,1,2,3,4,5\xE9,0\r\n"
-       "1,D,100611,0,1,2,3,4,5\x7F,0\r\n",
-       ""},
+       "1;A;1;2;3;4;5@\n1;A;1;2;3;4;5\xE9\n1;A;1;2;3;4;5\x7F\n", "",
+       "->Ligne 0 ignoree : volume invalide\n"
+       "->Ligne 1 ignoree : volume invalide\n"
+       "->Ligne 2 ignoree : volume invalide\n"},
       // The short-line split ends at 64 bytes.
       {"a line of exactly 63 characters", daily(),
        "FR0000000001;" + std::string(38, 'N') + ";1;2;3;4;5\n",
@@ -206,7 +207,8 @@ TEST(ConvertDaily, SpreadsheetResaves) {
       // Only a field that begins and ends with a quote loses them.
       {"a lone quote stays", daily(),
        "1;\";1;2;3;4;5\n1;A;1;2;3;4;\"5\n1;A;\"\";2;3;4;5\n",
-       "1,D,100611,0,1,2,3,4,5,0\r\n1,D,100611,0,1,2,3,4,\"5,0\r\n",
+       "1,D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 1 ignoree : volume invalide\n"
        "->Ligne 2 ignoree : cours d'ouverture invalide\n"},
       {"a separator inside quotes still separates", daily(),
        "1;\"A;B\";1;2;3;4;5\n", "",

@@ -44,6 +44,9 @@ namespace {
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// The spaces of a grouping of thousands, which the record leaves out.
+bool is_grouping_space(char c) { return c == ' ' || c == '\xA0'; }
+
 }  // namespace
 
 // The same outcome as parse_fixed_point with 2, then with 3 fraction digits
@@ -51,18 +54,21 @@ bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // value: at most one separator, and at most three digits after it; and a
 // digit somewhere, since a text without one is no price ("n/a", "-").
 bool is_valid_price(std::string_view field_text) {
-  const char* at = field_text.data();
-  const char* const end = at + field_text.size();
-  bool whole_digits = false;
-  for (; at != end && *at != '.' && *at != ','; ++at)
-    whole_digits = whole_digits || is_digit(*at);
-  if (at == end) return whole_digits;
+  bool digit = false;
+  bool separator = false;
   int fraction_digits = 0;
-  for (++at; at != end; ++at) {
-    if (*at == '.' || *at == ',') return false;
-    fraction_digits += is_digit(*at);
+  for (const char c : field_text) {
+    if (is_digit(c)) {
+      digit = true;
+      fraction_digits += separator;
+    } else if (c == '.' || c == ',') {
+      if (separator) return false;
+      separator = true;
+    } else if (!is_grouping_space(c)) {
+      return false;
+    }
   }
-  return fraction_digits <= 3 && (whole_digits || fraction_digits > 0);
+  return digit && fraction_digits <= 3;
 }
 
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
@@ -108,7 +114,14 @@ bool is_valid_price_read_ahead(SlackText field) {
 }
 
 bool is_valid_volume(std::string_view field_text) {
-  return field_text.find(',') == std::string_view::npos;
+  bool digit = false;
+  for (const char c : field_text) {
+    if (is_digit(c))
+      digit = true;
+    else if (!is_grouping_space(c))
+      return false;
+  }
+  return digit;
 }
 
 bool is_valid_volume_read_ahead(SlackText field) {
@@ -118,9 +131,13 @@ bool is_valid_volume_read_ahead(SlackText field) {
   __m128i bytes;
   if (!load_short_field(field, kVolumeReadAhead, bytes))
     return is_valid_volume(field_text);
-  const auto commas = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
-  return (commas & ((1u << size) - 1)) == 0;
+  // The usual volume: digits alone.
+  const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
+  const unsigned all = (1u << size) - 1;
+  if (size > 0 && (digits & all) == all) return true;
+  return is_valid_volume(field_text);
 #else
   return is_valid_volume(field_text);
 #endif

@@ -19,8 +19,11 @@ namespace cotconv {
 bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
                        std::int16_t decimals);
 
-// True when a price field holds a digit, at most one separator and at most
-// three digits after it; false otherwise ("n/a", "-", "N.C.", "40.1055").
+// True when a price field holds digits, at most one separator ('.' or ',')
+// with at most three digits after it, and, for a grouping of thousands,
+// spaces (0x20, 0xA0); false for anything else, which a charting program
+// would not read as the price: "n/a", "-", "N.C.", "40.1055", "4a5,10",
+// "+45", "1e3", "45,10 EUR".
 bool is_valid_price(std::string_view field_text);
 
 // is_valid_price, sixteen bytes at a time, which reads up to
@@ -29,8 +32,10 @@ inline constexpr std::size_t kPriceReadAhead = 16;
 static_assert(kPriceReadAhead <= kReadAhead);
 bool is_valid_price_read_ahead(SlackText field);
 
-// True when a volume field holds no ',', which would shift the record's
-// columns; false when it holds one.
+// True when a volume field holds digits and, for a grouping of thousands,
+// spaces (0x20, 0xA0); false for anything else: a ',' would shift the
+// record's columns, a '.' may group thousands or not, a sign or a letter
+// is no volume.
 bool is_valid_volume(std::string_view field_text);
 
 // is_valid_volume, sixteen bytes at a time, which reads up to

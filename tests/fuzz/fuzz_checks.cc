@@ -60,12 +60,28 @@ bool reference_isin_shaped(std::string_view code) {
   return true;
 }
 
-// A price by its definition: accepted by the fixed-point reading with 2 or
-// with 3 fraction digits, and holding a digit.
+bool is_grouping_space(char c) { return c == ' ' || c == '\xA0'; }
+
+// A price by its definition: digits, separators and spaces alone, accepted
+// by the fixed-point reading with 2 or with 3 fraction digits, and holding
+// a digit.
 bool reference_price(std::string_view text) {
   std::uint64_t ignored = 0;
-  return (reference_fixed_point(text, 2, ignored) ||
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) {
+                       return is_digit(c) || is_decimal_separator(c) ||
+                              is_grouping_space(c);
+                     }) &&
+         (reference_fixed_point(text, 2, ignored) ||
           reference_fixed_point(text, 3, ignored)) &&
+         std::any_of(text.begin(), text.end(), is_digit);
+}
+
+// A volume by its definition: digits and spaces alone, a digit among them.
+bool reference_volume(std::string_view text) {
+  return std::all_of(
+             text.begin(), text.end(),
+             [](char c) { return is_digit(c) || is_grouping_space(c); }) &&
          std::any_of(text.begin(), text.end(), is_digit);
 }
 
@@ -147,8 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   if (is_valid_price(text) != reference_price(text)) std::abort();
-  if (is_valid_volume(text) != (text.find(',') == std::string_view::npos))
-    std::abort();
+  if (is_valid_volume(text) != reference_volume(text)) std::abort();
 
   // The same answer when sixteen bytes are read at a time, whatever follows.
   const std::string padded =

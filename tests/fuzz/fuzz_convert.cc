@@ -244,7 +244,7 @@ Converted reference_convert(std::string_view input,
       record += price + ",";
     }
     const std::string_view volume = fields[first_price + 4];
-    if (passes && volume.find(',') != std::string_view::npos) {
+    if (passes && !is_valid_volume(volume)) {
       result.diagnostics += rejected + "volume invalide\n";
       passes = false;
     }
