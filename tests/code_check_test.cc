@@ -46,19 +46,29 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
       {"\xE9"
        "12005",
        nullptr},               // a letter of 1252
-      {"12005\xD7", "12005"},  // the multiplication sign is none
+      {"12005\xD7", nullptr},  // no letter, but no part of a number
       {"FR000000000\x9E", "FR000000000\x9E"},  // z with caron, a letter
       {"N.C.", nullptr},
       {"2147483648", "-2147483648"},
       {"012345678901", "-539222987"},
-      {"12.5", "125"},
-      {"-12.5", "125"},
-      {"12.0", "120"},
-      {"0.5", "5"},
-      {"12..", "12"},
-      {"-12..", "12"},
+      // A spreadsheet keeps a code as a number with its decimals; other
+      // decimals, or other characters, would give another security's code.
+      {"12005,00", "12005"},
+      {"12005.0", "12005"},
+      {"012005,00 ", "12005"},
       {"12.", "12"},
       {"-12.", "-12"},
+      {"12005,5", nullptr},
+      {"12.5", nullptr},
+      {"-12.5", nullptr},
+      {"0.5", nullptr},
+      {"12..", nullptr},
+      {"-12..", nullptr},
+      {"12.0.0", nullptr},
+      {"12/05", nullptr},
+      {"12-05", nullptr},
+      {"12005?", nullptr},
+      {"#12005", nullptr},
       {"CAC", nullptr},
       {"Code", nullptr},
       {"0", nullptr},

@@ -83,6 +83,30 @@ bool holds_letter(std::string_view code) {
   return false;
 }
 
+// The part of a code that is no ISIN and holds no letter that gives its
+// number: signs before its digits, spaces among them, then the zero
+// decimals of a spreadsheet that kept the code as a number ("12005,00").
+// False for any other character: read past, it would leave the digits of
+// another security ("12005,5", "12/05").
+bool number_part(std::string_view code, std::string_view& number) {
+  std::size_t separator = std::string_view::npos;
+  bool digit = false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (separator != std::string_view::npos) {
+      if (c != '0' && !is_space(c)) return false;
+    } else if (static_cast<unsigned char>(c - '0') < 10) {
+      digit = true;
+    } else if (c == '.' || c == ',') {
+      separator = i;
+    } else if (!is_space(c) && !((c == '+' || c == '-') && !digit)) {
+      return false;
+    }
+  }
+  number = code.substr(0, separator);
+  return true;
+}
+
 }  // namespace
 
 bool is_isin_shaped(std::string_view code) {
@@ -115,9 +139,10 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
   }
   code = without_edge_spaces(code);
   if (is_isin_shaped(code)) return code;
-  if (holds_letter(code)) return std::nullopt;
+  std::string_view number;
+  if (holds_letter(code) || !number_part(code, number)) return std::nullopt;
   std::int32_t value = 0;
-  parse_fixed_point(code, value, 0);  // its value counts whatever it returns
+  parse_fixed_point(number, value, 0);
   if (value == 0) return std::nullopt;
   const auto end =
       std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;

@@ -26,8 +26,11 @@ using TickerDigits = std::array<char, kTickerReadAhead>;
 // (0x20 and the no-break space 0xA0) at its start and end: the code itself
 // when it is ISIN-shaped, otherwise its number written in decimal: a part of
 // `code` when the code is that number with leading zeros (the usual Sicovam
-// code), the digits kept in `digits` otherwise. Empty (no ticker) when the code
-// holds a letter and is not ISIN-shaped, or when its number is 0.
+// code), the digits kept in `digits` otherwise; signs may come before the
+// digits, spaces among them, and zero decimals after them ("12005,00" is
+// 12005). Empty (no ticker) when the code holds a letter and is not
+// ISIN-shaped, any other character, decimals that are not zero, or when its
+// number is 0: its digits alone would name another security.
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits);
 

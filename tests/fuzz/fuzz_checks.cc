@@ -87,8 +87,10 @@ bool reference_volume(std::string_view text) {
 
 // The ticker by its definition: the code without the spaces at its ends; an
 // ISIN-shaped code as it is; none for a code with a letter of the code page;
-// otherwise the number that the fixed-point reading with no fraction digit
-// leaves, whether it accepts the code or not; none for 0.
+// none for a code with other characters than signs before its digits,
+// spaces, and one separator followed by zeros and spaces alone; otherwise
+// the number that the fixed-point reading with no fraction digit gives for
+// the code up to that separator; none for 0.
 std::optional<std::string> reference_ticker(std::string_view code) {
   const std::size_t first = code.find_first_not_of(" \xA0");
   if (first == std::string_view::npos) return std::nullopt;
@@ -96,8 +98,20 @@ std::optional<std::string> reference_ticker(std::string_view code) {
   if (reference_isin_shaped(code)) return std::string(code);
   for (const char c : code)
     if (is_ansi_letter(static_cast<unsigned char>(c))) return std::nullopt;
+  const std::size_t separator = code.find_first_of(".,");
+  const std::string_view number = code.substr(0, separator);
+  if (separator != std::string_view::npos &&
+      code.substr(separator + 1).find_first_not_of("0 \xA0") !=
+          std::string_view::npos)
+    return std::nullopt;
+  const std::size_t first_digit = number.find_first_of("0123456789");
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    const char c = number[i];
+    const bool sign = (c == '+' || c == '-') && i < first_digit;
+    if (!is_digit(c) && c != ' ' && c != '\xA0' && !sign) return std::nullopt;
+  }
   std::uint64_t value = 0;
-  reference_fixed_point(code, 0, value);
+  reference_fixed_point(number, 0, value);
   if (as_int32(value) == 0) return std::nullopt;
   return std::to_string(as_int32(value));
 }
