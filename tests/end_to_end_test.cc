@@ -1483,14 +1483,19 @@ TEST(EndToEnd, SpreadsheetResaves) {
        .files = {{"20100614.txt",
                   "FR0000120271 ;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
                   "FR 0000120271;TOTAL;40.10;40.55;39.80;40.20;1234567\n"
-                  "\"FR0000120271\";TOTAL;40.10;40.55;39.80;40.20;1234567\n"}},
+                  "\"FR0000120271\";TOTAL;40.10;40.55;39.80;40.20;1234567\n"
+                  "12005,00;B;1;2;3;4;5\n12005,5;B;1;2;3;4;5\n"
+                  "12/05;B;1;2;3;4;5\n"}},
        .changed = {{"20100614.prn", kHeader +
                                         "FR0000120271,D,100614,0,40.10,40.55,"
                                         "39.80,40.20,1234567,0\r\n" +
                                         "FR0000120271,D,100614,0,40.10,40.55,"
-                                        "39.80,40.20,1234567,0\r\n"}},
+                                        "39.80,40.20,1234567,0\r\n" +
+                                        "12005,D,100614,0,1,2,3,4,5,0\r\n"}},
        .out = progress("20100614.txt") + count(1),
-       .err = "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n",
+       .err = "->Ligne 1 ignoree : code sicovam ou ISIN invalide\n"
+              "->Ligne 4 ignoree : code sicovam ou ISIN invalide\n"
+              "->Ligne 5 ignoree : code sicovam ou ISIN invalide\n",
        .status = 0},
       {.name = "prices without a digit and volumes with a comma",
        .args = {"20100614.txt"},
