@@ -829,6 +829,8 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        .files = many_files,
        .changed = many_outputs,
        .out = "",
+       .err = "La sortie standard n'a pas pu etre ecrite (disque plein ou "
+              "sortie fermee ?) : des messages manquent.\n",
        .status = 1,
        .setting = {.stdout_pipe_closed = true}},
       // A write that fails must be reported with its cause, the partial
@@ -928,12 +930,16 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
        .args = {"*.txt"},
        .files = {{"20100611.txt", kDay1}},
        .changed = {{"20100611.prn", kDay1Prn}},
-       .out = progress("20100611.txt") + count(1),
+       .out = progress("20100611.txt") + count(1) +
+              "\nLa sortie d'erreur n'a pas pu etre ecrite (disque plein ou "
+              "sortie fermee ?) : des messages manquent.\n",
        .status = 1,
        .setting = {.stderr_to = "/dev/full"}},
       {.name = "standard output on a full device for the help",
        .args = {"-?"},
        .out = "",
+       .err = "La sortie standard n'a pas pu etre ecrite (disque plein ou "
+              "sortie fermee ?) : des messages manquent.\n",
        .status = 1,
        .setting = {.stdout_to = "/dev/full"}},
       // A read error must not pass for the end of the file.

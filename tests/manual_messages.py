@@ -80,6 +80,10 @@ MESSAGES = [
     ("->Ligne %d ignoree : la ligne n'est pas au bon format.", BOTH),
     ("->Ligne %d ignoree : la ligne est trop longue (498 caracteres au plus).",
      BOTH),
+    ("La sortie standard n'a pas pu etre ecrite (disque plein ou sortie "
+     "fermee ?) : des messages manquent.", BOTH),
+    ("La sortie d'erreur n'a pas pu etre ecrite (disque plein ou sortie "
+     "fermee ?) : des messages manquent.", BOTH),
     ("  lancez 'cotconv -h' pour obtenir de l'aide.", (POSIX,)),
     ("  lancez 'COTCONV ?' pour obtenir de l'aide.", (WINDOWS,)),
     ("->Ligne %d ignoree : code sicovam ou ISIN invalide", BOTH),

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "run/texts.h"
 
 namespace cotconv {
 
@@ -86,6 +87,16 @@ void pause_before_closing() {
 bool finish_console() {
   const bool out_ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
   const bool err_ok = std::fflush(stderr) == 0 && !std::ferror(stderr);
+  // Where one stream still works, it tells that the other lost messages.
+  if (out_ok != err_ok) {
+    const std::string_view text = lost_messages_text(!out_ok);
+    FILE* const working = out_ok ? stdout : stderr;
+    write_stream(
+        working, out_ok ? StandardStream::Output : StandardStream::Error,
+        out_ok ? console_mode().out_as_text : console_mode().err_as_text,
+        text.data(), text.size());
+    std::fflush(working);
+  }
   return out_ok && err_ok;
 }
 

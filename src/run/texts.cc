@@ -236,6 +236,15 @@ std::string_view history_hint() {
          "-i.\n";
 }
 
+std::string_view lost_messages_text(bool output_lost) {
+  // Standard output's last line, the count, ends without a line feed.
+  return output_lost
+             ? "La sortie standard n'a pas pu etre ecrite (disque plein ou "
+               "sortie fermee ?) : des messages manquent.\n"
+             : "\nLa sortie d'erreur n'a pas pu etre ecrite (disque plein ou "
+               "sortie fermee ?) : des messages manquent.\n";
+}
+
 std::string_view daily_hint() {
   return "  Ce fichier semble etre un fichier du jour : relancez sans l'option "
          "-i.\n";

@@ -81,6 +81,10 @@ std::string_view no_match_text();
 std::string_view history_hint();
 std::string_view daily_hint();
 
+// Told on the other stream when standard output (`output_lost`) or standard
+// error could not be written: the status alone would not say why.
+std::string_view lost_messages_text(bool output_lost);
+
 // Where a mask that matched nothing looked, on standard error: a folder
 // that cannot be read, a pattern that matches no name of the folder, a ~
 // that the apostrophes kept from the shell (with the rest of the mask), a
