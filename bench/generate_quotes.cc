@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         stderr);
     return 2;
   }
-  if (!ok) std::perror("generate_quotes");
+  // The file or folder it could not write, named as given.
+  if (!ok)
+    std::perror(("generate_quotes: " + std::string(argv[argc - 1])).c_str());
   return ok ? 0 : 1;
 }
