@@ -41,6 +41,8 @@ struct Setting {
   // Standard output is a pipe whose reader has gone: its bytes are not
   // compared.
   bool stdout_pipe_closed = false;
+  // Standard output and standard error closed, as `>&- 2>&-` leaves them.
+  bool streams_closed = false;
   // Both streams go to one file: `out` holds what reaches it after the
   // banner, and `err` is empty.
   bool streams_merged = false;
@@ -323,6 +325,10 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
+    if (setting.streams_closed) {
+      close(1);
+      close(2);
+    }
     // The runner's own dispositions must not leak into the program's.
     signal(SIGPIPE, SIG_DFL);
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
@@ -482,11 +488,12 @@ void run_case(const Case& c) {
   if (c.setting.stdout_terminal) {
     EXPECT_EQ(read_terminal(terminal),
               kBanner + with_pid(with_work(c.out, work), pid));
-  } else if (!c.setting.stdout_pipe_closed && c.setting.stdout_to == nullptr) {
+  } else if (!c.setting.stdout_pipe_closed && !c.setting.streams_closed &&
+             c.setting.stdout_to == nullptr) {
     EXPECT_EQ(read_whole(dir / "stdout"),
               console_bytes(kBanner + with_pid(with_work(c.out, work), pid)));
   }
-  if (c.setting.stderr_to == nullptr)
+  if (c.setting.stderr_to == nullptr && !c.setting.streams_closed)
     expect_same_text(read_whole(dir / "stderr"),
                      console_bytes(with_work(c.err, work)));
   EXPECT_EQ(status, c.status);
@@ -935,6 +942,17 @@ TEST(EndToEnd, FilesAreNeverLostOrPassedOffAsConverted) {
               "sortie fermee ?) : des messages manquent.\n",
        .status = 1,
        .setting = {.stderr_to = "/dev/full"}},
+      // The files the program opens must not take the closed streams'
+      // numbers: the messages went into the output.
+      {.name = "standard output and error closed",
+       .args = {"20100614.txt"},
+       .files = {{"20100614.txt", "bad\n" + kDay2},
+                 {"20100614.prn", "older output"}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = "",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.streams_closed = true}},
       {.name = "standard output on a full device for the help",
        .args = {"-?"},
        .out = "",

@@ -202,6 +202,13 @@ extern "C" void remove_output_and_end(int signal_number) {
 
 }  // namespace
 
+void reserve_standard_streams() {
+  // Taken in order, each lower one open: /dev/null gets the closed number.
+  for (int stream = 0; stream <= 2; ++stream)
+    if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF)
+      ::open("/dev/null", O_RDONLY);
+}
+
 void install_interrupt_handlers() {
   ::signal(SIGPIPE, SIG_IGN);
   // Past a file-size limit the write then fails with EFBIG and is reported.

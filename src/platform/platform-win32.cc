@@ -251,6 +251,8 @@ BOOL WINAPI remove_output_and_end(DWORD) {
 
 }  // namespace
 
+void reserve_standard_streams() {}
+
 void install_interrupt_handlers() {
   SetConsoleCtrlHandler(remove_output_and_end, TRUE);
 }

@@ -116,6 +116,14 @@ std::string_view directory_separators();
 // directory, anything), as a relative or an absolute path.
 bool names_existing_entry(const std::string& argument);
 
+// Gives each standard stream that was closed when the program started a
+// read-only /dev/null on POSIX, so that no file the program opens takes its
+// number: the messages would go into that file, an output among them.
+// Writing to the stream still fails, and is reported, as it would have.
+// Call first. Nothing to do on Windows, whose files never take a standard
+// stream's place.
+void reserve_standard_streams();
+
 // Makes the process outlive a console that can no longer be written (a
 // closed pipe reports a write error instead of ending the process) and a
 // file-size limit (the write fails instead), and makes an interrupt (Ctrl-C,

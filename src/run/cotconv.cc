@@ -69,6 +69,7 @@ int run_command(const CommandLine& command, int argc, const char* const* argv) {
 }  // namespace
 
 int run_cotconv(int argc, const char* const* argv) {
+  reserve_standard_streams();
   install_interrupt_handlers();
   const Launch launch =
       launch_kind(alone_on_own_console(), argc, argv, is_existing_file);
