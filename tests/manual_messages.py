@@ -80,6 +80,7 @@ MESSAGES = [
     ("->Ligne %d ignoree : la ligne n'est pas au bon format.", BOTH),
     ("->Ligne %d ignoree : la ligne est trop longue (498 caracteres au plus).",
      BOTH),
+    ("->Ligne %d ignoree : la ligne contient un caractere nul.", BOTH),
     ("La sortie standard n'a pas pu etre ecrite (disque plein ou sortie "
      "fermee ?) : des messages manquent.", BOTH),
     ("La sortie d'erreur n'a pas pu etre ecrite (disque plein ou sortie "

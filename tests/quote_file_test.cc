@@ -259,6 +259,24 @@ TEST(ConvertDaily, EveryPieceOfALongLineIsRejected) {
   run_cases(std::begin(cases), std::end(cases));
 }
 
+// What follows a NUL byte is lost: the record would have been cut short.
+TEST(ConvertDaily, ALineWithANulByteIsRejected) {
+  using namespace std::string_literals;
+  const std::string nul = " ignoree : la ligne contient un caractere nul.\n";
+  const Case cases[] = {
+      {"a volume cut by a NUL byte", daily(),
+       "1;A;1;2;3;4;1234\0"
+       "567\n1;A;1;2;3;4;5\n"s,
+       "1,D,100611,0,1,2,3,4,5,0\r\n", "->Ligne 0" + nul},
+      {"NUL bytes in two lines of one block, and the line after", daily(),
+       "\0\n1;A;\0;2;3;4;5\r\n1;A;1;2;3;4;5"s, "1,D,100611,0,1,2,3,4,5,0\r\n",
+       "->Ligne 0" + nul + "->Ligne 1" + nul},
+      {"in the history layout's first line", history(),
+       "RGA=K\0x\n11/06/2010;1;2;3;4;5\n"s, "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
+  };
+  run_cases(std::begin(cases), std::end(cases));
+}
+
 TEST(ConvertHistory, TickerAfterRgaAndRealDates) {
   ConversionOptions x = history();
   x.x_prefix = true;

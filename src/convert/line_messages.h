@@ -23,6 +23,8 @@ inline constexpr std::string_view kBadFormat =
     "la ligne n'est pas au bon format.\n";
 inline constexpr std::string_view kLongLine =
     "la ligne est trop longue (498 caracteres au plus).\n";
+inline constexpr std::string_view kNulByte =
+    "la ligne contient un caractere nul.\n";
 inline constexpr std::string_view kBadCode = "code sicovam ou ISIN invalide\n";
 inline constexpr std::string_view kBadDate = "date invalide\n";
 inline constexpr std::string_view kBadVolume = "volume invalide\n";

@@ -44,9 +44,11 @@ struct LineReader {
   std::size_t end = 0;       // end of the bytes read
   bool at_end = false;       // the source is exhausted or a 0x1A was met
   bool failed = false;       // the source reported a read error
-  // Set when a piece ends before its line, which goes on; the reader's user
-  // clears it: a store for every piece shows in the conversion's cost.
+  // Set when a piece ends before its line, which goes on, and when a NUL
+  // byte ended its text; the reader's user clears them: a store for every
+  // piece shows in the conversion's cost.
   bool cut = false;
+  bool held_nul = false;
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;

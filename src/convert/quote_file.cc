@@ -205,13 +205,19 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   // another line's fields: every piece of such a line is rejected.
   // The history layout's first line may have been cut.
   bool after_cut = std::exchange(in_file.cut, false);
+  in_file.held_nul = false;
   while (read_piece(in_file, piece)) {
     trim_line_end(piece);
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
       told.first_line_names_rga = true;
-    if (in_file.cut || after_cut) [[unlikely]] {
-      report_line(diagnostics, line_index, kLongLine, Hint::Without);
+    // A NUL byte ends the line's text: what followed it, a volume's last
+    // digits maybe, is lost.
+    if (in_file.cut || after_cut || in_file.held_nul) [[unlikely]] {
+      const bool long_line = in_file.cut || after_cut;
+      report_line(diagnostics, line_index, long_line ? kLongLine : kNulByte,
+                  Hint::Without);
       after_cut = std::exchange(in_file.cut, false);
+      in_file.held_nul = false;
     } else {
       records += convert_data_line(with_slack(in_file, piece), line_index, file,
                                    fields, out_file, diagnostics);

@@ -85,6 +85,7 @@ std::string text_of(std::string_view input) {
 struct Line {
   std::string text;
   bool long_part = false;
+  bool held_nul = false;  // the text ends at a NUL byte
 };
 
 // The text's lines: pieces of at most 499 characters through their line
@@ -96,11 +97,12 @@ std::vector<Line> lines_of(const std::string& text) {
   std::string piece;
   bool in_long_line = false;
   const auto finish = [&](bool cut) {
-    std::string line = piece.substr(0, piece.find('\0'));
+    const std::size_t nul = piece.find('\0');
+    std::string line = piece.substr(0, nul);
     while (!line.empty() && std::string_view("\r\n \t;").find(line.back()) !=
                                 std::string_view::npos)
       line.pop_back();
-    lines.push_back({line, cut || in_long_line});
+    lines.push_back({line, cut || in_long_line, nul != std::string::npos});
     in_long_line = cut;
     piece.clear();
   };
@@ -204,6 +206,10 @@ Converted reference_convert(std::string_view input,
     if (lines[index].long_part) {
       result.diagnostics +=
           rejected + "la ligne est trop longue (498 caracteres au plus).\n";
+      continue;
+    }
+    if (lines[index].held_nul) {
+      result.diagnostics += rejected + "la ligne contient un caractere nul.\n";
       continue;
     }
     std::array<std::string_view, 8> fields;
