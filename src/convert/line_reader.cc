@@ -57,7 +57,8 @@ LineReader make_line_reader(std::size_t block_size) {
 void start_reading(LineReader& reader, ByteSource source) {
   reader.source = source;
   reader.begin = reader.end = 0;
-  reader.at_end = reader.failed = reader.cut = reader.held_nul = false;
+  reader.at_end = reader.failed = false;
+  reader.marks = 0;
   reader.first_nul = kNoNul;
 }
 
@@ -65,7 +66,7 @@ void cut_at_nul(LineReader& reader, std::string_view& piece) {
   const char* const data = reader.buffer.data();
   piece = piece.substr(
       0, static_cast<std::size_t>(data + reader.first_nul - piece.data()));
-  reader.held_nul = true;
+  reader.marks |= kNulInPiece;
   reader.first_nul = find_nul(reader, reader.begin);
 }
 

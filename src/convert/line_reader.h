@@ -33,6 +33,10 @@ static_assert(kLineFeedReadAhead <= kReadAhead);
 
 inline constexpr std::size_t kNoNul = SIZE_MAX;
 
+// The marks a piece may leave in LineReader::marks.
+inline constexpr std::uint8_t kCutPiece = 1;
+inline constexpr std::uint8_t kNulInPiece = 2;
+
 // Reads an input as a text stream (its marks told apart before it, by the
 // input decoder): CR LF reads as LF, a lone CR stays, the first 0x1A ends the
 // input, and a NUL byte ends the text of its line. Holds one block buffer; no
@@ -44,11 +48,11 @@ struct LineReader {
   std::size_t end = 0;       // end of the bytes read
   bool at_end = false;       // the source is exhausted or a 0x1A was met
   bool failed = false;       // the source reported a read error
-  // Set when a piece ends before its line, which goes on, and when a NUL
-  // byte ended its text; the reader's user clears them: a store for every
-  // piece shows in the conversion's cost.
-  bool cut = false;
-  bool held_nul = false;
+  // kCutPiece when a piece ends before its line, which goes on, and
+  // kNulInPiece when a NUL byte ended its text; the reader's user clears
+  // them: a store for every piece, or a test of two flags, shows in the
+  // conversion's cost.
+  std::uint8_t marks = 0;
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;
@@ -121,12 +125,12 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
     } else {
       const bool crlf = start[length - 1] == '\r';
       const bool cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
-      reader.cut = reader.cut || cut;
+      if (cut) reader.marks |= kCutPiece;
       length = cut ? kMaxPieceLength : length + 1;
     }
   } else if (available > kMaxPieceLength) {
     length = kMaxPieceLength;
-    reader.cut = true;
+    reader.marks |= kCutPiece;
   } else if (reader.at_end) {
     length = reader.failed ? 0 : available;
   }

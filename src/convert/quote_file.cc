@@ -204,20 +204,18 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   // A piece of a longer line would give a record cut short, or made of
   // another line's fields: every piece of such a line is rejected.
   // The history layout's first line may have been cut.
-  bool after_cut = std::exchange(in_file.cut, false);
-  in_file.held_nul = false;
+  bool after_cut = (std::exchange(in_file.marks, 0) & kCutPiece) != 0;
   while (read_piece(in_file, piece)) {
     trim_line_end(piece);
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
       told.first_line_names_rga = true;
     // A NUL byte ends the line's text: what followed it, a volume's last
     // digits maybe, is lost.
-    if (in_file.cut || after_cut || in_file.held_nul) [[unlikely]] {
-      const bool long_line = in_file.cut || after_cut;
-      report_line(diagnostics, line_index, long_line ? kLongLine : kNulByte,
-                  Hint::Without);
-      after_cut = std::exchange(in_file.cut, false);
-      in_file.held_nul = false;
+    if ((in_file.marks | static_cast<unsigned>(after_cut)) != 0) [[unlikely]] {
+      const bool cut = (std::exchange(in_file.marks, 0) & kCutPiece) != 0;
+      report_line(diagnostics, line_index,
+                  cut || after_cut ? kLongLine : kNulByte, Hint::Without);
+      after_cut = cut;
     } else {
       records += convert_data_line(with_slack(in_file, piece), line_index, file,
                                    fields, out_file, diagnostics);
