@@ -464,6 +464,9 @@ std::string with_pid(std::string text, pid_t pid) {
 void run_case(const Case& c) {
   if (c.only == (testing_windows() ? Only::Posix : Only::Windows)) return;
   if (c.setting.utf8_locale && std::getenv("COTCONV_NO_UTF8_LOCALE")) return;
+  // A program run through another (Valgrind, qemu-user) would meet the
+  // closed streams in that one first.
+  if (c.setting.streams_closed && std::getenv("COTCONV_PREFIX")) return;
   SCOPED_TRACE(c.name);
   const fs::path dir =
       fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
