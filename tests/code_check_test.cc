@@ -49,8 +49,14 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
       {"12005\xD7", nullptr},  // no letter, but no part of a number
       {"FR000000000\x9E", "FR000000000\x9E"},  // z with caron, a letter
       {"N.C.", nullptr},
-      {"2147483648", "-2147483648"},
-      {"012345678901", "-539222987"},
+      // Past 32 bits a number would wrap into another security's.
+      {"2147483647", "2147483647"},
+      {"-2147483648", "-2147483648"},
+      {"2147483648", nullptr},
+      {"-2147483649", nullptr},
+      {"012345678901", nullptr},
+      {"4294979301", nullptr},
+      {"99999999999999999999", nullptr},
       // A spreadsheet keeps a code as a number with its decimals; other
       // decimals, or other characters, would give another security's code.
       {"12005,00", "12005"},

@@ -81,6 +81,8 @@ MESSAGES = [
     ("->Ligne %d ignoree : la ligne est trop longue (498 caracteres au plus).",
      BOTH),
     ("->Ligne %d ignoree : la ligne contient un caractere nul.", BOTH),
+    ("->Ligne 0 : le code qui suit 'RGA=' est coupe (ligne trop longue ou "
+     "caractere nul).", BOTH),
     ("La sortie standard n'a pas pu etre ecrite (disque plein ou sortie "
      "fermee ?) : des messages manquent.", BOTH),
     ("La sortie d'erreur n'a pas pu etre ecrite (disque plein ou sortie "

@@ -252,9 +252,12 @@ TEST(ConvertDaily, EveryPieceOfALongLineIsRejected) {
       {"three pieces, the last at the end of the input", daily(),
        next + std::string(1000, '1'), next_record,
        too_long(1) + too_long(2) + too_long(3)},
+      // Its ticker ends within the first piece.
       {"the history layout's first line", history(),
-       "RGA=" + std::string(600, 'K') + "\n11/06/2010;1;2;3;4;5\n",
-       std::string(495, 'K') + ",D,100611,0,1,2,3,4,5,0\r\n", too_long(1)},
+       "RGA=K;" + std::string(600, 'x') + "\n11/06/2010;1;2;3;4;5\n",
+       "K,D,100611,0,1,2,3,4,5,0\r\n", too_long(1)},
+      {"499 characters, the last line", daily(), next + line498 + "9",
+       next_record, too_long(1)},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
@@ -271,8 +274,10 @@ TEST(ConvertDaily, ALineWithANulByteIsRejected) {
       {"NUL bytes in two lines of one block, and the line after", daily(),
        "\0\n1;A;\0;2;3;4;5\r\n1;A;1;2;3;4;5"s, "1,D,100611,0,1,2,3,4,5,0\r\n",
        "->Ligne 0" + nul + "->Ligne 1" + nul},
+      // Its ticker ends before the NUL byte.
       {"in the history layout's first line", history(),
-       "RGA=K\0x\n11/06/2010;1;2;3;4;5\n"s, "K,D,100611,0,1,2,3,4,5,0\r\n", ""},
+       "RGA=K;\0x\n11/06/2010;1;2;3;4;5\n"s, "K,D,100611,0,1,2,3,4,5,0\r\n",
+       ""},
   };
   run_cases(std::begin(cases), std::end(cases));
 }
@@ -357,6 +362,25 @@ TEST(ConvertHistory, WithoutRgaOrTickerTheRunStopsWithTheHeaderAlone) {
               std::string("->Ligne 0 : code Sicovam ou ISIN attendu (sous la "
                           "forme 'RGA=').\n") +
                   kHint);
+  }
+}
+
+// A ticker that a long first line or a NUL byte cuts would name another
+// security in every record.
+TEST(ConvertHistory, ACutTickerStopsTheRun) {
+  using namespace std::string_literals;
+  for (const std::string& input :
+       {"Indice " + std::string(480, '-') + ";RGA=FR0003500008;\r\n" +
+            "11/06/2010;1;2;3;4;5\n",
+        "RGA=" + std::string(495, 'K'),
+        "x;RGA=A\0B;\r\n1/6/2010;1;2;3;4;5\r\n"s}) {
+    SCOPED_TRACE(input.substr(0, 20));
+    const Converted result = convert(MemorySource{input}, history());
+    EXPECT_EQ(result.outcome, FileOutcome::StopRun);
+    EXPECT_EQ(result.output, kHeader);
+    EXPECT_EQ(result.diagnostics,
+              "->Ligne 0 : le code qui suit 'RGA=' est coupe (ligne trop "
+              "longue ou caractere nul).\n");
   }
 }
 

@@ -107,6 +107,20 @@ bool number_part(std::string_view code, std::string_view& number) {
   return true;
 }
 
+// A number past 32 bits would wrap around into another security's code
+// (4294979301 into 12005).
+bool fits_a_ticker(std::string_view number) {
+  const bool negative = !number.empty() && number.front() == '-';
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  std::uint64_t value = 0;
+  for (const char c : number) {
+    if (static_cast<unsigned char>(c - '0') >= 10) continue;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > limit) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool is_isin_shaped(std::string_view code) {
@@ -140,7 +154,9 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
   code = without_edge_spaces(code);
   if (is_isin_shaped(code)) return code;
   std::string_view number;
-  if (holds_letter(code) || !number_part(code, number)) return std::nullopt;
+  if (holds_letter(code) || !number_part(code, number) ||
+      !fits_a_ticker(number))
+    return std::nullopt;
   std::int32_t value = 0;
   parse_fixed_point(number, value, 0);
   if (value == 0) return std::nullopt;

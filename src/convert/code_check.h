@@ -29,8 +29,9 @@ using TickerDigits = std::array<char, kTickerReadAhead>;
 // code), the digits kept in `digits` otherwise; signs may come before the
 // digits, spaces among them, and zero decimals after them ("12005,00" is
 // 12005). Empty (no ticker) when the code holds a letter and is not
-// ISIN-shaped, any other character, decimals that are not zero, or when its
-// number is 0: its digits alone would name another security.
+// ISIN-shaped, any other character, decimals that are not zero, a number
+// past 32 bits, or when its number is 0: its digits alone would name another
+// security.
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits);
 

@@ -19,6 +19,9 @@ inline constexpr std::string_view kLineHint =
 #endif
 inline constexpr std::string_view kMissingRga =
     "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
+inline constexpr std::string_view kCutRga =
+    "->Ligne 0 : le code qui suit 'RGA=' est coupe (ligne trop longue ou "
+    "caractere nul).\n";
 inline constexpr std::string_view kBadFormat =
     "la ligne n'est pas au bon format.\n";
 inline constexpr std::string_view kLongLine =

@@ -133,6 +133,8 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
     reader.marks |= kCutPiece;
   } else if (reader.at_end) {
     length = reader.failed ? 0 : available;
+    // The last line holds 499 characters: too long, as with a line feed.
+    if (length == kMaxPieceLength) reader.marks |= kCutPiece;
   }
   if (length == 0) return false;
   piece = std::string_view(start, length);

@@ -78,6 +78,15 @@ std::string_view history_ticker_of(std::string_view first_line) {
   return ticker;
 }
 
+// True when nothing ends the ticker after the first "RGA=" of a piece's
+// text: a piece cut short, by the line's length or a NUL byte, may have cut
+// the ticker too.
+bool ticker_runs_to_the_end(std::string_view text) {
+  const std::size_t rga = text.find("RGA=");
+  return rga != std::string_view::npos &&
+         text.find_first_of("\t;,\"", rga + 4) == std::string_view::npos;
+}
+
 // Room for the fields of a data line, and one more to tell a longer line.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
@@ -174,6 +183,7 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   if (options.history_layout) {
     std::string_view first;
     if (read_piece(in_file, piece)) first = piece;
+    const std::string_view untrimmed = first;
     trim_line_end(first);
     const std::string_view ticker = history_ticker_of(first);
     // An empty ticker would give records that name no security.
@@ -183,6 +193,12 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
       append(diagnostics, kLineHint);
       told.first_line_is_daily =
           static_cast<std::size_t>(count_fields(first)) == kDailyFields;
+      return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
+    }
+    // Every record would name what is left of it: another security.
+    if (in_file.marks != 0 && ticker_runs_to_the_end(untrimmed)) {
+      append(diagnostics, kCutRga);
+      told.ticker_cut = true;
       return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
     }
     history_ticker_bytes = ticker;

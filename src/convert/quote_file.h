@@ -12,8 +12,8 @@ namespace cotconv {
 
 enum class FileOutcome {
   Continue,     // the whole input was converted
-  StopRun,      // a history file without its "RGA=" line or with an empty
-                // ticker there: the run ends
+  StopRun,      // a history file without its "RGA=" line, with an empty
+                // ticker there or one cut short: the run ends
   ReadFailed,   // the input could not be read to its end
   WriteFailed,  // the output could not be written
 };
@@ -26,6 +26,8 @@ struct FileSummary {
   bool first_line_names_rga = false;  // daily layout: line 0 holds "RGA="
   bool first_line_is_daily = false;   // history layout without "RGA=": line
                                       // 0 has the daily layout's 7 fields
+  bool ticker_cut = false;  // history layout: the ticker after "RGA=" was
+                            // cut by the line's length or a NUL byte
 };
 
 // Converts the input of `in_file` into the PRN quote format in `out_file`:

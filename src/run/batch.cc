@@ -222,7 +222,8 @@ EntryResult write_output(InputFile& input, std::string_view entry,
     case FileOutcome::StopRun:  // its messages are out; the run ends
       close_file(output);
       discard_temporary(work.temporary);
-      if (summary.first_line_is_daily || date_from_file_name(entry, date))
+      if (!summary.ticker_cut &&
+          (summary.first_line_is_daily || date_from_file_name(entry, date)))
         print_err({daily_hint()});
       return EntryResult::EndsRun;
     case FileOutcome::Continue:

@@ -110,6 +110,13 @@ std::optional<std::string> reference_ticker(std::string_view code) {
     const bool sign = (c == '+' || c == '-') && i < first_digit;
     if (!is_digit(c) && c != ' ' && c != '\xA0' && !sign) return std::nullopt;
   }
+  // Past 32 bits, no ticker: the number would wrap.
+  std::uint64_t magnitude = 0;
+  for (const char c : number)
+    if (is_digit(c) && magnitude <= (std::uint64_t{1} << 32))
+      magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+  if (magnitude > (number.starts_with('-') ? 2147483648u : 2147483647u))
+    return std::nullopt;
   std::uint64_t value = 0;
   reference_fixed_point(number, 0, value);
   if (as_int32(value) == 0) return std::nullopt;

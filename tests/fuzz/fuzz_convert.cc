@@ -83,6 +83,7 @@ std::string text_of(std::string_view input) {
 
 // A piece of the text, and whether it is part of a line that is longer.
 struct Line {
+  std::string untrimmed;  // up to its first NUL
   std::string text;
   bool long_part = false;
   bool held_nul = false;  // the text ends at a NUL byte
@@ -102,14 +103,14 @@ std::vector<Line> lines_of(const std::string& text) {
     while (!line.empty() && std::string_view("\r\n \t;").find(line.back()) !=
                                 std::string_view::npos)
       line.pop_back();
-    lines.push_back({line, cut || in_long_line, nul != std::string::npos});
+    lines.push_back({piece.substr(0, nul), line, cut || in_long_line,
+                     nul != std::string::npos});
     in_long_line = cut;
     piece.clear();
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     piece += text[i];
-    if (text[i] == '\n' || piece.size() == 499)
-      finish(text[i] != '\n' && i + 1 < text.size());
+    if (text[i] == '\n' || piece.size() == 499) finish(text[i] != '\n');
   }
   if (!piece.empty()) finish(false);
   return lines;
@@ -192,6 +193,17 @@ Converted reference_convert(std::string_view input,
       result.diagnostics =
           "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
       result.diagnostics += kHint;
+      return result;
+    }
+    // A first line cut short whose ticker runs to its end: it may be cut.
+    const std::string& first = lines[0].untrimmed;
+    const std::size_t rga = first.find("RGA=");
+    if ((lines[0].long_part || lines[0].held_nul) &&
+        first.find_first_of("\t;,\"", rga + 4) == std::string::npos) {
+      result.outcome = FileOutcome::StopRun;
+      result.diagnostics =
+          "->Ligne 0 : le code qui suit 'RGA=' est coupe (ligne trop longue ou "
+          "caractere nul).\n";
       return result;
     }
     first_data = 1;
