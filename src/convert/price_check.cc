@@ -85,6 +85,14 @@ bool load_short_field(SlackText field, std::size_t reach, __m128i& bytes) {
   return true;
 }
 
+// Bit i set when byte i is a digit: a digit less '0' is below 10, as an
+// unsigned byte.
+unsigned digit_bits(__m128i bytes) {
+  const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
+}
+
 }  // namespace
 #endif
 
@@ -95,11 +103,7 @@ bool is_valid_price_read_ahead(SlackText field) {
   __m128i bytes;
   if (!load_short_field(field, kPriceReadAhead, bytes))
     return is_valid_price(field_text);
-  // A digit less '0' is below 10, as an unsigned byte.
-  const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
-  const unsigned others = ~digits & ((1u << size) - 1);
+  const unsigned others = ~digit_bits(bytes) & ((1u << size) - 1);
   // The usual price: digits and one separator, at most three digits after
   // it, and a digit beside it. '.' and ',' differ in one bit alone.
   if ((others & (others - 1)) == 0 && size > 1) {
@@ -132,11 +136,8 @@ bool is_valid_volume_read_ahead(SlackText field) {
   if (!load_short_field(field, kVolumeReadAhead, bytes))
     return is_valid_volume(field_text);
   // The usual volume: digits alone.
-  const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
   const unsigned all = (1u << size) - 1;
-  if (size > 0 && (digits & all) == all) return true;
+  if (size > 0 && (digit_bits(bytes) & all) == all) return true;
   return is_valid_volume(field_text);
 #else
   return is_valid_volume(field_text);

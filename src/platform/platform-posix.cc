@@ -37,8 +37,11 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
     return known ? InputOpening::Directory : InputOpening::Failed;
   }
   file.value = fd;
-  size =
-      S_ISREG(status.st_mode) ? static_cast<std::int64_t>(status.st_size) : -1;
+  // A size of 0 is no promise: the kernel's own files show it, whatever
+  // they hold.
+  size = S_ISREG(status.st_mode) && status.st_size > 0
+             ? static_cast<std::int64_t>(status.st_size)
+             : -1;
   return InputOpening::Opened;
 }
 

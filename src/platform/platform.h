@@ -25,8 +25,8 @@ enum class InputOpening {
 
 // Opens an existing file for reading, in binary: the reader does the text
 // translation itself so that every platform reads alike. `size` is the
-// file's size when it is a regular file whose size came with the opening,
-// otherwise -1.
+// file's size when it is a regular file whose size came with the opening and
+// is no 0, otherwise -1.
 InputOpening open_input_file(const std::string& path, FileHandle& file,
                              std::int64_t& size);
 

@@ -25,8 +25,7 @@ struct InputFile {
 
 // The size asked at the opening saves the read that would only find the
 // end: a call a file in a batch of small files. A file that grows meanwhile
-// is read to the end it then has. A size of 0 is no promise: the kernel's
-// own files show it, whatever they hold.
+// is read to the end it then has.
 std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
   auto& input = *static_cast<InputFile*>(context);
   if (input.unread == 0) return 0;
@@ -277,7 +276,6 @@ EntryResult convert_entry(const ConversionOptions& options,
       print_file_error(opening_error(), input_path, last_system_error());
       return EntryResult::EndsRun;
     case InputOpening::Opened:
-      if (input.unread == 0) input.unread = -1;
       break;
   }
   QuoteDate date;
