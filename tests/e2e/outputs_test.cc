@@ -1,0 +1,255 @@
+// End-to-end: Outputs are never lost, and a file that was not converted never
+// passes for one.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "e2e/runner.h"
+
+namespace e2e {
+namespace {
+
+TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += kDay2;
+  Files many_files;
+  Files many_outputs;
+  for (int i = 0; i < 300; ++i) {
+    // 0101 to 1225: 25 days of each month.
+    const std::string month_day = std::to_string(101 + i / 25 * 100 + i % 25);
+    const std::string date =
+        (month_day.size() < 4 ? "20100" : "2010") + month_day;
+    many_files[date + ".txt"] = kDay2;
+    many_outputs[date + ".prn"] =
+        kHeader + "1,D," + date.substr(2) + ",0,1,2,3,4,5,0\r\n";
+  }
+  const Case cases[] = {
+      // The output would overwrite its own input: skipped, not counted, and
+      // the status says that not every file was converted.
+      {.name = "input without a dot in the current directory",
+       .args = {"20100611"},
+       .files = {{"20100611", kDay2}},
+       .out =
+           progress("20100611") +
+           "Fichier '20100611' ignore : le fichier de sortie serait le fichier "
+           "d'entree.\n" +
+           count(0),
+       .status = 1},
+      {.name = "a mask that matches earlier outputs",
+       .args = {"2010*"},
+       .files = {{"20100614.prn", "keep me"}, {"20100614.txt", kDay2}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.prn") +
+              "Fichier '20100614.prn' ignore : le fichier de sortie serait le "
+              "fichier d'entree.\n" +
+              progress("20100614.txt") + count(1),
+       .status = 1},
+      // Names differ, the file is the same: identity, not names, decides.
+      {.name = "an output name that links to the input",
+       .args = {"d/20100611"},
+       .files = {{"d/20100611", kDay2}, {"20100611", "@link:d/20100611"}},
+       .out = progress("d/20100611") +
+              "Fichier 'd/20100611' ignore : le fichier de sortie serait le "
+              "fichier "
+              "d'entree.\n" +
+              count(0),
+       .status = 1},
+      // Everything from the first '.' goes: both years give CAC40.prn, and
+      // the second must not replace the first.
+      {.name = "two inputs that share an output name",
+       .args = {"*.txt", "-i"},
+       .files = {{"CAC40.2009.txt", kCleanHistory},
+                 {"CAC40.2010.txt", kOtherHistory}},
+       .changed = {{"CAC40.prn", kHistoryPrn}},
+       .out = progress("CAC40.2009.txt") + progress("CAC40.2010.txt") +
+              "Fichier 'CAC40.2010.txt' ignore : le fichier de sortie "
+              "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
+              count(1),
+       .status = 1},
+      {.name = "an output of an earlier run is still replaced",
+       .args = {"*.txt", "-i"},
+       .files = {{"CAC40.2009.txt", kCleanHistory},
+                 {"CAC40.prn", "from yesterday"}},
+       .changed = {{"CAC40.prn", kHistoryPrn}},
+       .out = progress("CAC40.2009.txt") + count(1),
+       .status = 0},
+      // The same on Windows whatever the names' case.
+      {.name = "shared output name in another case",
+       .args = {"*.txt", "-i"},
+       .files = {{"cac40.2009.txt", kCleanHistory},
+                 {"CAC40.2010.TXT", kOtherHistory}},
+       .changed = {{"cac40.prn", kHistoryPrn}},
+       .out = progress("cac40.2009.txt") + progress("CAC40.2010.TXT") +
+              "Fichier 'CAC40.2010.TXT' ignore : le fichier de sortie "
+              "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
+              count(1),
+       .status = 1,
+       .only = Only::Windows},
+      // A console that went away (| head) must not stop the batch: the
+      // files are the product, the status tells of the lost messages.
+      {.name = "standard output a closed pipe",
+       .args = {"*.txt"},
+       .files = many_files,
+       .changed = many_outputs,
+       .out = "",
+       .err = "La sortie standard n'a pas pu etre ecrite (disque plein ou "
+              "sortie fermee ?) : des messages manquent.\n",
+       .status = 1,
+       .setting = {.stdout_pipe_closed = true}},
+      // A write that fails must be reported with its cause, the partial
+      // output removed and the older one kept.
+      {.name = "the disk fills up",
+       .args = {"*.txt"},
+       .files = kOlderOutput,
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : disque "
+              "plein.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("write", "1", "ENOSPC")},
+      // The name is replaced, not written through.
+      {.name = "an output name that is a symbolic link",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2}, {"20100614.prn", "@link:/dev/full"}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = progress("20100614.txt") + count(1),
+       .status = 0,
+       .only = Only::Posix},
+      // Past the limit a signal would end the process with a truncated file
+      // and no word.
+      {.name = "file size limit reached in the middle",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", big},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : fichier trop "
+              "grand.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.file_size_limit = 10000}},
+      {.name = "a close that reports a late write error",
+       .args = {"*.txt"},
+       .files = kOlderOutput,
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+              "systeme 5.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("close", "1")},
+      // The temporary file cannot be created: nothing is written.
+      {.name = "the output cannot be created",
+       .args = {"*.txt"},
+       .files = kOlderOutput,
+       .out =
+           progress("20100614.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100614.prn'.\n" +
+           "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
+           "seule).\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("open", "2", "EACCES")},
+      // More than one block: a whole file takes one read, its size known.
+      {.name = "a read error in the middle",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", repeated(kDay2, 6000)},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2}},
+       .out =
+           progress("20100614.txt") +
+           "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur systeme "
+           "5.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("read", "2")},
+      // The rename that puts the output in place can fail too.
+      {.name = "the output cannot be put in place",
+       .args = {"*.txt"},
+       .files = kOlderOutput,
+       .out =
+           progress("20100614.txt") +
+           "Erreur cr\xE9"
+           "ation fichier '20100614.prn'.\n" +
+           "  Cause : acces refuse (droits insuffisants ou fichier en lecture "
+           "seule).\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("rename", "1", "EACCES")},
+      // The failed output cannot be removed: its name must be told.
+      {.name = "a partial output that cannot be removed",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2}, {"20100614.prn", "older output"}},
+       .changed = {{".cotconv-{pid}-0.tmp", ""}},
+       .out = progress("20100614.txt") +
+              "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+              "systeme 5.\n  Le fichier incomplet '.cotconv-{pid}-0.tmp' n'a "
+              "pas pu etre supprime : supprimez-le.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("write,unlink", "1,2")},
+      // Messages that cannot be written are a failure too.
+      {.name = "standard error on a full device, lines rejected",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", kDay1}},
+       .changed = {{"20100611.prn", kDay1Prn}},
+       .out = progress("20100611.txt") + count(1) +
+              "\nLa sortie d'erreur n'a pas pu etre ecrite (disque plein ou "
+              "sortie fermee ?) : des messages manquent.\n",
+       .status = 1,
+       .setting = {.stderr_to = "/dev/full"}},
+      // The files the program opens must not take the closed streams'
+      // numbers: the messages went into the output.
+      {.name = "standard output and error closed",
+       .args = {"20100614.txt"},
+       .files = {{"20100614.txt", "bad\n" + kDay2},
+                 {"20100614.prn", "older output"}},
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = "",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.streams_closed = true}},
+      {.name = "standard output on a full device for the help",
+       .args = {"-?"},
+       .out = "",
+       .err = "La sortie standard n'a pas pu etre ecrite (disque plein ou "
+              "sortie fermee ?) : des messages manquent.\n",
+       .status = 1,
+       .setting = {.stdout_to = "/dev/full"}},
+      // A read error must not pass for the end of the file.
+      {.name = "input that cannot be read",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt", "@link:/proc/self/mem"}},
+       .out = progress("20100611.txt") +
+              "Erreur lecture fichier '20100611.txt'.\n  Cause : " +
+              // Wine reports EIO as ERROR_NOT_READY.
+              (testing_windows() ? "erreur systeme 21" : "erreur systeme 5") +
+              ".\n",
+       .status = 1},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+// The output is a new file as any other: 0666 less the umask, not the 0600
+// that a private temporary file would keep.
+TEST(OutputsNeverLost, TheOutputHasTheUmasksPermissions) {
+  if (testing_windows()) GTEST_SKIP();
+  const fs::path dir =
+      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+    SCOPED_TRACE(mask);
+    const mode_t before = umask(mask);
+    const auto [status, left] =
+        run_in(dir, {{"20100614.txt", kDay2}}, {"*.txt"}, {});
+    umask(before);
+    EXPECT_EQ(status, 0);
+    struct stat output {};
+    ASSERT_EQ(stat((dir / "work" / "20100614.prn").c_str(), &output), 0);
+    EXPECT_EQ(output.st_mode & 0777, 0666 & ~mask);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace e2e

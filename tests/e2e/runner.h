@@ -1,0 +1,162 @@
+// The end-to-end harness: runs the real program in a fresh temporary
+// directory per case and compares the exact bytes of its standard output and
+// error, the files it leaves and its exit status. COTCONV_BINARY names the
+// program; COTCONV_PREFIX, when set, a command (split on spaces) to run it
+// through.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// File contents in a fixture: "@dir" makes an empty directory, "@fifo" a
+// named pipe, "@link:T" a symbolic link to T, "@readonly:C" a file of
+// contents C without write permission (read-only for Windows too); in the
+// expected files, "@gone" says the file must not remain.
+using Files = std::map<std::string, std::string>;
+
+enum class Only { Any, Posix, Windows };
+
+// How the program's surroundings differ from a plain run.
+struct Setting {
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Standard output is a pipe whose reader has gone: its bytes are not
+  // compared.
+  bool stdout_pipe_closed = false;
+  // Standard output and standard error closed, as `>&- 2>&-` leaves them.
+  bool streams_closed = false;
+  // Both streams go to one file: `out` holds what reaches it after the
+  // banner, and `err` is empty.
+  bool streams_merged = false;
+  // Files the streams go to instead, such as /dev/full; their bytes are not
+  // compared.
+  const char* stdout_to = nullptr;
+  const char* stderr_to = nullptr;
+  // A file of the work directory that another program holds open without
+  // sharing during the run, as a charting program holds the file it shows
+  // (Windows: COTCONV_HOLD_FILE names that program).
+  const char* held_open = nullptr;
+  // A signal set to be ignored before the program starts, as nohup does;
+  // 0 for none.
+  int ignored_signal = 0;
+  // Standard output is a terminal (a pseudo-terminal in raw mode, so that
+  // the bytes arrive as written).
+  bool stdout_terminal = false;
+  // Variables to set ("NAME=value") or to remove ("NAME"), after the
+  // runner's LC_ALL=C of a POSIX run. A COTCONV_FAULT_... variable preloads
+  // COTCONV_FAULT_LIBRARY, whose calls it sets to fail.
+  std::vector<std::string> environment = {};
+  // The environment names the UTF-8 locale, which a big-endian program
+  // under qemu-user cannot load from the host's little-endian files
+  // (COTCONV_NO_UTF8_LOCALE is then set): the case is left out there.
+  bool utf8_locale = false;
+};
+
+struct Case {
+  const char* name = "";
+  std::vector<std::string> args = {};
+  Files files = {};      // the fixture
+  Files changed = {};    // files created, changed or gone after the run
+  std::string out = "";  // standard output after the banner
+  std::string err = "";
+  int status = 0;         // 128 + the signal's number for a signal
+  Only only = Only::Any;  // the platforms whose behaviour the case shows
+  Setting setting = {};
+};
+
+// The banner and the help are written out in full, apart from the program's
+// copy: they are texts that users and their scripts read, and a change to
+// either must show as a failing case, not follow silently.
+extern const std::string kBanner;
+bool testing_windows();
+// The help with its accented letter as given: 0xE9, or its UTF-8 bytes.
+std::string help_with(const std::string& e_acute);
+extern const std::string kHelp;
+extern const std::string kHeader;
+// The hint after a line rejected for its format.
+extern const std::string kHint;
+// The hint after a mask that the shell expanded.
+extern const std::string kShellHint;
+// The command as it should have been typed; the command prompt would keep
+// apostrophes as part of the mask.
+std::string mask_first(const std::string& mask, const std::string& options);
+extern const std::string kMaskFirstHint;
+extern const std::string kNoDate;
+extern const std::string kHistoryHint;
+
+std::string repeated(const std::string& text, int times);
+std::string progress(const std::string& path);
+std::string count(int files);
+std::string read_whole(const fs::path& path);
+void make_files(const fs::path& root, const Files& files);
+Files list_files(const fs::path& root);
+// The status as a shell shows it: the exit code, or 128 and the signal's
+// number; -1 when the program could not be waited for.
+int wait_for(pid_t pid);
+// Starts the program in `dir`/work with its streams sent to `dir`/stdout and
+// `dir`/stderr, or as `setting` says; returns its process id. For a terminal,
+// `terminal` receives the side that reads what the program writes.
+pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
+                    const Setting& setting, int* terminal = nullptr);
+// What a text-mode console stream makes of `text` on the platform under test.
+std::string console_bytes(const std::string& text);
+// The case's directory as the program sees it: {work} in the arguments and
+// the expected texts stands for it.
+std::string program_path(const fs::path& path);
+std::string with_work(std::string text, const std::string& work);
+// {pid} in the expected texts and names stands for the program's process
+// id, which its temporary names hold.
+std::string with_pid(std::string text, pid_t pid);
+// Compares two texts, telling a long one by its sizes and where it first
+// differs.
+void expect_same_text(const std::string& actual, const std::string& expected);
+// Runs one case in a fresh directory and checks everything it left.
+void run_case(const Case& c);
+// Runs the program in a fresh `dir`/work holding `files`, and returns its
+// status and the files it leaves.
+std::pair<int, Files> run_in(const fs::path& dir, const Files& files,
+                             const std::vector<std::string>& args,
+                             const Setting& setting);
+
+// Waits up to ten seconds for `ready`; false if it never was.
+template <typename Ready>
+bool wait_until(Ready ready) {
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (ready()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// The fault library makes the calls numbered `at` (from 1) among `calls`
+// fail with `error`.
+Setting failing(const char* calls, const char* at, const char* error = "EIO");
+// Little-endian UTF-16 bytes, with the FF FE mark a spreadsheet puts first.
+std::string unicode_text(const std::u16string& text);
+
+// Inputs that several themes share.
+extern const std::string kDay1;
+extern const std::string kDay1Prn;
+extern const std::string kDay1Err;
+extern const std::string kDay2;
+extern const std::string kDay2Prn;
+extern const std::string kHistory;
+extern const std::string kCleanHistory;
+extern const std::string kHistoryPrn;
+extern const std::string kOtherHistory;
+// Two daily files, the first with an older output that a failure must leave
+// as it was.
+extern const Files kOlderOutput;
+
+}  // namespace e2e
