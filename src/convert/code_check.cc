@@ -11,7 +11,7 @@
 
 #include "convert/price_check.h"
 #include "convert/read_ahead.h"
-#include "platform/ansi_letters.h"
+#include "text/ansi_letters.h"
 
 namespace cotconv {
 

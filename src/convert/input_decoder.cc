@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/code_page.h"
+#include "text/code_page.h"
 
 namespace cotconv {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/code_page.h"
-#include "platform/ansi_letters.h"
 #include "platform/platform.h"
+#include "text/ansi_letters.h"
+#include "text/code_page.h"
 
 namespace cotconv {
 

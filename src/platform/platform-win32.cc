@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ansi_letters.h"
 #include "platform/platform.h"
+#include "text/ansi_letters.h"
 
 namespace cotconv {
 
