@@ -216,13 +216,13 @@ std::ptrdiff_t read_source(void* context, char* buffer, std::size_t size) {
 }  // namespace
 
 InputDecoder make_input_decoder(ByteSource file) {
-  InputDecoder source;
-  source.file = file;
-  return source;
+  InputDecoder decoder;
+  decoder.file = file;
+  return decoder;
 }
 
-ByteSource as_byte_source(InputDecoder& source) {
-  return ByteSource{&source, read_source};
+ByteSource as_byte_source(InputDecoder& decoder) {
+  return ByteSource{&decoder, read_source};
 }
 
 }  // namespace cotconv
