@@ -167,7 +167,7 @@ std::ptrdiff_t read_utf16(InputDecoder& source, char* buffer,
 }
 
 // Reads at least the first three bytes, unless the input is shorter, and
-// tells from them how to read the rest.
+// decides from them how to read the rest.
 std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
                           std::size_t size) {
   source.sniffed = true;

@@ -121,7 +121,7 @@ std::size_t values_span(const RecordValues& values) {
 }
 
 // Copies kValuesReadAhead bytes in four moves, each decimal comma written
-// as a point (the volume holds none), and tells whether the first `size`
+// as a point (the volume holds none), and returns whether the first `size`
 // bytes are free of spaces; when they are not, what was written is of no
 // use. Left to itself, the compiler makes a string instruction of the copy,
 // slow to start.

@@ -35,8 +35,8 @@ struct DateColumns {
 // The date columns of `date`; never fails.
 DateColumns date_columns(QuoteDate date, bool with_period);
 
-// A record's ticker: kTickerReadAhead bytes are read from its start when it
-// is no longer, and they must lie within its slack.
+// A record's ticker: when it is at most kTickerReadAhead bytes long, that
+// many bytes are read from its start, and they must lie within its slack.
 struct RecordTicker {
   SlackText text;
   bool x_prefix;  // an "X" in front

@@ -87,7 +87,8 @@ bool ticker_runs_to_the_end(std::string_view text) {
          text.find_first_of("\t;,\"", rga + 4) == std::string_view::npos;
 }
 
-// Room for the fields of a data line, and one more to tell a longer line.
+// Room for the fields of a data line, and one more to catch a line with too
+// many.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
 // What stays the same for every line of a file.
@@ -99,8 +100,7 @@ struct FileContext {
 };
 
 // Converts one data line, a piece's text held in the reader's buffer;
-// rejected lines only cost their message. Taken into the loop: as a call,
-// its set-up costs every line a measurable share.
+// rejected lines only cost their message. Hot: kept inline in the loop.
 [[gnu::always_inline]] inline bool convert_data_line(
     SlackText line, std::int64_t line_index, const FileContext& file,
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
@@ -213,7 +213,7 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                          {{history_ticker, history_ticker_bytes.data() +
                                                history_ticker_bytes.size()},
                           options.x_prefix}};
-  // Made once: clearing it for every line shows.
+  // Hot: made once for the file, not cleared for every line.
   LineFields fields;
   const std::int64_t first_data_line = line_index;
   std::int64_t records = 0;
