@@ -4,8 +4,8 @@
 #include <windows.h>
 #endif
 
-#include "convert/code_page.h"
-#include "platform/ansi_letters.h"
+#include "text/ansi_letters.h"
+#include "text/code_page.h"
 
 using namespace cotconv;
 

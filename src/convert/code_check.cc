@@ -11,7 +11,7 @@
 
 #include "convert/price_check.h"
 #include "convert/read_ahead.h"
-#include "platform/ansi_letters.h"
+#include "text/ansi_letters.h"
 
 namespace cotconv {
 
@@ -35,8 +35,9 @@ std::uint64_t ascii_letters(std::uint64_t word) {
   return bytes_between(word | bytes_of(0x20), 'a', 'z');
 }
 
-// The usual code, ASCII letters and digits only, told eight bytes at a time
-// without the code page's classification (a call per character on Windows).
+// An ISIN of ASCII letters and digits only, the common case, checked eight
+// bytes at a time without the code page's classification (a call per
+// character on Windows).
 bool is_ascii_isin(std::string_view code) {
   std::uint64_t head;
   std::uint64_t tail;
@@ -66,7 +67,7 @@ std::string_view without_edge_spaces(std::string_view code) {
 
 // A code with a letter that is not an ISIN ("FR 0000120271") is no Sicovam
 // number either: its digits alone would name another security. ASCII bytes
-// are told without a branch each; the code page is asked only about the
+// are checked without a branch each; the code page is asked only about the
 // others, rare in a code.
 bool holds_letter(std::string_view code) {
   bool ascii_letter = false;
@@ -135,10 +136,11 @@ bool is_isin_shaped(std::string_view code) {
 
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits) {
-  // The usual ISIN, told before any trim: it has no space at its ends.
+  // An ISIN of ASCII letters and digits, the common case, checked before
+  // any trim: it has no space at its ends.
   if (code.size() == 12 && is_ascii_isin(code)) return code;
-  // The usual Sicovam code, digits alone and too few to wrap: its number is
-  // its text without the leading zeros.
+  // A Sicovam code of digits alone, the common case, too few to wrap: its
+  // number is its text without the leading zeros.
   if (code.size() <= 9) {
     // The zeros first, usually none, then a plain test of the digits.
     std::size_t zeros = 0;

@@ -14,7 +14,8 @@ namespace cotconv {
 // as the ANSI code page classifies them. No check digit is computed.
 bool is_isin_shaped(std::string_view code);
 
-// A ticker is copied kTickerReadAhead bytes at a time when it is no longer.
+// A ticker of at most kTickerReadAhead bytes is copied as one block of that
+// size.
 inline constexpr std::size_t kTickerReadAhead = 16;
 static_assert(kTickerReadAhead <= kReadAhead);
 
@@ -35,8 +36,9 @@ using TickerDigits = std::array<char, kTickerReadAhead>;
 std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits);
 
-// ticker_from_code, the usual ISIN told sixteen bytes at once, which reads
-// up to kCodeReadAhead bytes past the code: they must lie within its slack.
+// ticker_from_code, with an ISIN of ASCII letters and digits, the common
+// case, checked sixteen bytes at once; reads up to kCodeReadAhead bytes past
+// the code: they must lie within its slack.
 inline constexpr std::size_t kCodeReadAhead = 16;
 static_assert(kCodeReadAhead <= kReadAhead);
 std::optional<std::string_view> ticker_from_code_read_ahead(

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/code_page.h"
+#include "text/code_page.h"
 
 namespace cotconv {
 
@@ -167,7 +167,7 @@ std::ptrdiff_t read_utf16(InputDecoder& source, char* buffer,
 }
 
 // Reads at least the first three bytes, unless the input is shorter, and
-// tells from them how to read the rest.
+// decides from them how to read the rest.
 std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
                           std::size_t size) {
   source.sniffed = true;
@@ -216,13 +216,13 @@ std::ptrdiff_t read_source(void* context, char* buffer, std::size_t size) {
 }  // namespace
 
 InputDecoder make_input_decoder(ByteSource file) {
-  InputDecoder source;
-  source.file = file;
-  return source;
+  InputDecoder decoder;
+  decoder.file = file;
+  return decoder;
 }
 
-ByteSource as_byte_source(InputDecoder& source) {
-  return ByteSource{&source, read_source};
+ByteSource as_byte_source(InputDecoder& decoder) {
+  return ByteSource{&decoder, read_source};
 }
 
 }  // namespace cotconv

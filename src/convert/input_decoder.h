@@ -9,7 +9,8 @@
 namespace cotconv {
 
 // An input as the line reader wants it: code page 1252 text. Its first bytes
-// tell how it was saved, and every such mark is told here:
+// may be a byte-order mark, which says how it was saved; the decoder handles
+// each one:
 // - a spreadsheet's "Unicode text" export is UTF-16 little-endian and begins
 //   with FF FE: it is handed out in code page 1252, one byte per character,
 //   with '?' for a character outside that code page or a lone surrogate, and

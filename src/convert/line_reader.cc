@@ -58,7 +58,7 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.source = source;
   reader.begin = reader.end = 0;
   reader.at_end = reader.failed = false;
-  reader.marks = 0;
+  reader.piece_flags = 0;
   reader.first_nul = kNoNul;
 }
 
@@ -66,7 +66,7 @@ void cut_at_nul(LineReader& reader, std::string_view& piece) {
   const char* const data = reader.buffer.data();
   piece = piece.substr(
       0, static_cast<std::size_t>(data + reader.first_nul - piece.data()));
-  reader.marks |= kNulInPiece;
+  reader.piece_flags |= kPieceHadNul;
   reader.first_nul = find_nul(reader, reader.begin);
 }
 

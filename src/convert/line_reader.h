@@ -33,14 +33,14 @@ static_assert(kLineFeedReadAhead <= kReadAhead);
 
 inline constexpr std::size_t kNoNul = SIZE_MAX;
 
-// The marks a piece may leave in LineReader::marks.
-inline constexpr std::uint8_t kCutPiece = 1;
-inline constexpr std::uint8_t kNulInPiece = 2;
+// The flags a piece may set in LineReader::piece_flags.
+inline constexpr std::uint8_t kPieceCut = 1;     // its line goes on past it
+inline constexpr std::uint8_t kPieceHadNul = 2;  // a NUL byte ended its text
 
-// Reads an input as a text stream (its marks told apart before it, by the
-// input decoder): CR LF reads as LF, a lone CR stays, the first 0x1A ends the
-// input, and a NUL byte ends the text of its line. Holds one block buffer; no
-// allocation per line.
+// Reads an input as a text stream (the input decoder has already dropped any
+// byte-order mark and decoded what follows): CR LF reads as LF, a lone CR
+// stays, the first 0x1A ends the input, and a NUL byte ends the text of its
+// line. Holds one block buffer; no allocation per line.
 struct LineReader {
   ByteSource source;
   std::vector<char> buffer;  // its last kReadAhead bytes are the slack
@@ -48,11 +48,10 @@ struct LineReader {
   std::size_t end = 0;       // end of the bytes read
   bool at_end = false;       // the source is exhausted or a 0x1A was met
   bool failed = false;       // the source reported a read error
-  // kCutPiece when a piece ends before its line, which goes on, and
-  // kNulInPiece when a NUL byte ended its text; the reader's user clears
-  // them: a store for every piece, or a test of two flags, shows in the
-  // conversion's cost.
-  std::uint8_t marks = 0;
+  // kPieceCut and kPieceHadNul, set by the pieces read since the reader's
+  // user last cleared them: the reader only sets them (start_reading clears
+  // them). Hot: no store for every piece, and one test for both flags.
+  std::uint8_t piece_flags = 0;
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;
@@ -125,16 +124,16 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
     } else {
       const bool crlf = start[length - 1] == '\r';
       const bool cut = length - (crlf ? 1 : 0) >= kMaxPieceLength;
-      if (cut) reader.marks |= kCutPiece;
+      if (cut) reader.piece_flags |= kPieceCut;
       length = cut ? kMaxPieceLength : length + 1;
     }
   } else if (available > kMaxPieceLength) {
     length = kMaxPieceLength;
-    reader.marks |= kCutPiece;
+    reader.piece_flags |= kPieceCut;
   } else if (reader.at_end) {
     length = reader.failed ? 0 : available;
     // The last line holds 499 characters: too long, as with a line feed.
-    if (length == kMaxPieceLength) reader.marks |= kCutPiece;
+    if (length == kMaxPieceLength) reader.piece_flags |= kPieceCut;
   }
   if (length == 0) return false;
   piece = std::string_view(start, length);
@@ -144,17 +143,16 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
 }
 
 // Refills the buffer and takes the next piece; false at the end of the input
-// or on a read error (`failed` then tells which).
+// or on a read error (`failed` then says which).
 bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
 
 // Stores the next piece of at most kMaxPieceLength characters, through its
 // line feed when that fits, up to a NUL byte when it holds one, and returns
 // true; false at the end of the input or on a read error (`failed` then
-// tells which). A piece that ends with CR LF keeps its CR, which counts for
-// nothing: trim_line_end removes it; `cut` tells a piece that its line goes
-// on past, until cleared. The piece stays valid until the next call, with
-// kReadAhead
-// readable bytes after it.
+// says which). A piece that ends with CR LF keeps its CR, which counts for
+// nothing: trim_line_end removes it. A piece whose line goes on past it sets
+// kPieceCut in `piece_flags`, one cut at a NUL byte kPieceHadNul. The piece
+// stays valid until the next call, with kReadAhead readable bytes after it.
 inline bool read_piece(LineReader& reader, std::string_view& piece) {
   return take_buffered_piece(reader, piece) ||
          refill_and_take_piece(reader, piece);

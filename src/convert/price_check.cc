@@ -49,10 +49,12 @@ bool is_grouping_space(char c) { return c == ' ' || c == '\xA0'; }
 
 }  // namespace
 
-// The same outcome as parse_fixed_point with 2, then with 3 fraction digits
-// (every text that passes with 2 passes with 3), in one pass and without the
-// value: at most one separator, and at most three digits after it; and a
-// digit somewhere, since a text without one is no price ("n/a", "-").
+// The shape of a price, in one pass and without its value: digits, at most
+// one separator with at most three digits after it, grouping spaces and
+// nothing else, and a digit somewhere, since a text without one is not a
+// price ("n/a", "-"). Stricter than parse_fixed_point with 3 fraction
+// digits, which passes over other characters: every text that passes here
+// passes there too.
 bool is_valid_price(std::string_view field_text) {
   bool digit = false;
   bool separator = false;
@@ -74,9 +76,10 @@ bool is_valid_price(std::string_view field_text) {
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
 namespace {
 
-// The sixteen bytes from a field's start, when the field is no longer: the
-// bytes past it come from the slack, which must reach `reach` bytes from the
-// start. False for a longer field, which the plain check takes.
+// The sixteen bytes from a field's start, when the field is at most sixteen
+// bytes long: the bytes past it come from the slack, which must reach
+// `reach` bytes from the start. False for a longer field, which the plain
+// check takes.
 bool load_short_field(SlackText field, std::size_t reach, __m128i& bytes) {
   const std::size_t size = field.text.size();
   if (size > 16) return false;

@@ -46,8 +46,8 @@ bool is_valid_volume_read_ahead(SlackText field);
 
 // True when the four prices and the volume follow each other one separator
 // apart within less than 64 bytes, hold only digits (and the prices '.' or
-// ','), and all pass their checks; told from one read of the 64 bytes at the
-// first price. False when a field fails, and whenever the fields have
+// ','), and all pass their checks; checked with one read of the 64 bytes at
+// the first price. False when a field fails, and whenever the fields have
 // another shape (quotes, spaces, a long line): the caller then checks each
 // field. The fields lie in `line`, and up to kValuesCheckReadAhead bytes are
 // read past the volume: they must lie within the line's slack.

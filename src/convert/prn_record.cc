@@ -121,7 +121,7 @@ std::size_t values_span(const RecordValues& values) {
 }
 
 // Copies kValuesReadAhead bytes in four moves, each decimal comma written
-// as a point (the volume holds none), and tells whether the first `size`
+// as a point (the volume holds none), and returns whether the first `size`
 // bytes are free of spaces; when they are not, what was written is of no
 // use. Left to itself, the compiler makes a string instruction of the copy,
 // slow to start.
@@ -166,7 +166,7 @@ char* put_record_end(char* at) {
   return at + kEnd.size();
 }
 
-// Copies the values that passed the check, digits and points alone, as
+// Copies the values that passed the block check, digits and points alone, as
 // whole blocks: three hold nearly every line's, and none holds more than 63
 // bytes. Each decimal comma is written as a point.
 void copy_checked_values(char* to, const char* from, std::size_t size) {
@@ -215,10 +215,11 @@ char* put_volume(char* at, std::string_view volume) {
 char* start_record(OutputBuffer& out, const RecordTicker& ticker,
                    const RecordValues& values) {
   const std::string_view text = ticker.text.text;
-  // Checked values span less than their block.
+  // Values that passed the block check span less than their block.
   const std::size_t values_room =
-      values.checked ? kValuesReadAhead
-                     : std::max(values_span(values), kValuesReadAhead);
+      values.passed_block_check
+          ? kValuesReadAhead
+          : std::max(values_span(values), kValuesReadAhead);
   char* at = reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
                               values_room + kRecordPunctuation);
   if (ticker.x_prefix) *at++ = 'X';
@@ -239,7 +240,7 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
-  if (values.checked) {
+  if (values.passed_block_check) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
     copy_checked_values(at, first, size);

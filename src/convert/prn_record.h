@@ -35,8 +35,8 @@ struct DateColumns {
 // The date columns of `date`; never fails.
 DateColumns date_columns(QuoteDate date, bool with_period);
 
-// A record's ticker: kTickerReadAhead bytes are read from its start when it
-// is no longer, and they must lie within its slack.
+// A record's ticker: when it is at most kTickerReadAhead bytes long, that
+// many bytes are read from its start, and they must lie within its slack.
 struct RecordTicker {
   SlackText text;
   bool x_prefix;  // an "X" in front
@@ -48,14 +48,15 @@ struct RecordTicker {
 // start when the values span no more: they must lie within the line's slack.
 inline constexpr std::size_t kValuesReadAhead = 64;
 static_assert(kValuesReadAhead <= kReadAhead);
-// `checked` tells that the values passed values_pass_read_ahead: they then
-// hold digits and points alone, one separator apart, and are copied as
-// whole blocks with no look for spaces.
+// `passed_block_check` says that the values passed values_pass_read_ahead,
+// the check of all five in one block: they then hold digits and points
+// alone, one separator apart, and are copied as whole blocks with no look
+// for spaces.
 struct RecordValues {
   std::span<const std::string_view, 4> prices;  // open, high, low, close
   std::string_view volume;
   SlackText line;
-  bool checked = false;
+  bool passed_block_check = false;
 };
 
 // A record's date columns: the file's, in the daily layout; made from the

@@ -15,7 +15,8 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number of the run of digits at `at` in `field`, of at most five
-// digits: more than a date piece holds, so that a longer run is told apart.
+// digits: one more than a date piece holds, so that a longer run shows as
+// too long.
 std::size_t read_digits(std::string_view field, std::size_t at,
                         std::int32_t& value) {
   std::size_t count = 0;
@@ -26,8 +27,8 @@ std::size_t read_digits(std::string_view field, std::size_t at,
   return count;
 }
 
-// Kept in this file's reach, so that the history date's usual path takes it
-// in rather than calling it.
+// Hot: defined in this file, so that the fast path of the history date can
+// inline it.
 bool within_calendar(QuoteDate date) {
   if (date.year < 1900 || date.year > 2099 || date.month < 1 ||
       date.month > 12 || date.day < 1)
@@ -41,9 +42,9 @@ bool within_calendar(QuoteDate date) {
   return date.day <= days;
 }
 
-// The usual dd/mm/yyyy, its digits told: `head` holds its first eight
-// bytes and `tail` the eight from its third, in memory order. Taken into
-// its callers: as a call, it cost the usual line about twenty instructions.
+// A date of the common shape dd/mm/yyyy whose digits are checked already:
+// `head` holds its first eight bytes and `tail` the eight from its third, in
+// memory order. Hot: kept inline in its callers.
 [[gnu::always_inline]] inline bool usual_date_from_words(std::uint64_t head,
                                                          std::uint64_t tail,
                                                          QuoteDate& date) {
@@ -85,7 +86,8 @@ bool date_from_digits(std::string_view text, QuoteDate& date) {
 }
 
 bool date_from_history_field(std::string_view field, QuoteDate& date) {
-  // The usual dd/mm/yyyy, nearly every line, told without the walk below.
+  // The common shape dd/mm/yyyy, nearly every line's, is read without the
+  // walk below.
   if (field.size() == 10 && !is_digit(field[2]) && !is_digit(field[5]) &&
       std::endian::native == std::endian::little) {
     // Eight bytes from the start and eight from the third: a byte is a digit

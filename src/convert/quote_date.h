@@ -35,9 +35,9 @@ bool date_from_digits(std::string_view text, QuoteDate& date);
 // 2099; false otherwise, `date` then holding nothing of use.
 bool date_from_history_field(std::string_view field, QuoteDate& date);
 
-// date_from_history_field, the usual dd/mm/yyyy told sixteen bytes at once,
-// which reads up to kHistoryDateReadAhead bytes past the field: they must lie
-// within its slack.
+// date_from_history_field, with the common shape dd/mm/yyyy checked sixteen
+// bytes at once, which reads up to kHistoryDateReadAhead bytes past the
+// field: they must lie within its slack.
 inline constexpr std::size_t kHistoryDateReadAhead = 16;
 static_assert(kHistoryDateReadAhead <= kReadAhead);
 bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date);

@@ -87,7 +87,8 @@ bool ticker_runs_to_the_end(std::string_view text) {
          text.find_first_of("\t;,\"", rga + 4) == std::string_view::npos;
 }
 
-// Room for the fields of a data line, and one more to tell a longer line.
+// Room for the fields of a data line, and one more to catch a line with too
+// many.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
 // What stays the same for every line of a file.
@@ -99,8 +100,7 @@ struct FileContext {
 };
 
 // Converts one data line, a piece's text held in the reader's buffer;
-// rejected lines only cost their message. Taken into the loop: as a call,
-// its set-up costs every line a measurable share.
+// rejected lines only cost their message. Hot: kept inline in the loop.
 [[gnu::always_inline]] inline bool convert_data_line(
     SlackText line, std::int64_t line_index, const FileContext& file,
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
@@ -148,9 +148,9 @@ struct FileContext {
           : separators_from(split,
                             static_cast<std::size_t>(values.prices[0].data() -
                                                      line.text.data()));
-  values.checked =
+  values.passed_block_check =
       values_pass_read_ahead(values.prices, values.volume, line, separators);
-  if (!values.checked) {
+  if (!values.passed_block_check) {
     if (!prices_pass(values.prices, line, line_index, diagnostics))
       return false;
     if (!is_valid_volume_read_ahead(slack_part(line, values.volume))) {
@@ -167,14 +167,14 @@ struct FileContext {
 
 }  // namespace
 
-FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
+FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                                OutputBuffer& diagnostics,
                                const ConversionOptions& options, QuoteDate date,
                                FileSummary* summary) {
   FileSummary unused;
-  FileSummary& told = summary != nullptr ? *summary : unused;
-  told = FileSummary{};
-  append(out_file, prn_header(options.with_period));
+  FileSummary& found = summary != nullptr ? *summary : unused;
+  found = FileSummary{};
+  append(output, prn_header(options.with_period));
   std::int64_t line_index = 0;
   // The ticker is followed by kTickerReadAhead readable bytes, as in a line.
   std::string history_ticker_bytes;
@@ -182,24 +182,24 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
   std::string_view piece;
   if (options.history_layout) {
     std::string_view first;
-    if (read_piece(in_file, piece)) first = piece;
+    if (read_piece(lines, piece)) first = piece;
     const std::string_view untrimmed = first;
     trim_line_end(first);
     const std::string_view ticker = history_ticker_of(first);
     // An empty ticker would give records that name no security.
     if (ticker.empty()) {
-      if (in_file.failed) return FileOutcome::ReadFailed;
+      if (lines.failed) return FileOutcome::ReadFailed;
       append(diagnostics, kMissingRga);
       append(diagnostics, kLineHint);
-      told.first_line_is_daily =
+      found.first_line_is_daily =
           static_cast<std::size_t>(count_fields(first)) == kDailyFields;
-      return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
+      return flush(output) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
     }
     // Every record would name what is left of it: another security.
-    if (in_file.marks != 0 && ticker_runs_to_the_end(untrimmed)) {
+    if (lines.piece_flags != 0 && ticker_runs_to_the_end(untrimmed)) {
       append(diagnostics, kCutRga);
-      told.ticker_cut = true;
-      return flush(out_file) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
+      found.ticker_cut = true;
+      return flush(output) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
     }
     history_ticker_bytes = ticker;
     history_ticker_bytes.append(kTickerReadAhead, ' ');
@@ -213,36 +213,37 @@ FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
                          {{history_ticker, history_ticker_bytes.data() +
                                                history_ticker_bytes.size()},
                           options.x_prefix}};
-  // Made once: clearing it for every line shows.
+  // Hot: made once for the file, not cleared for every line.
   LineFields fields;
   const std::int64_t first_data_line = line_index;
   std::int64_t records = 0;
   // A piece of a longer line would give a record cut short, or made of
   // another line's fields: every piece of such a line is rejected.
   // The history layout's first line may have been cut.
-  bool after_cut = (std::exchange(in_file.marks, 0) & kCutPiece) != 0;
-  while (read_piece(in_file, piece)) {
+  bool after_cut = (std::exchange(lines.piece_flags, 0) & kPieceCut) != 0;
+  while (read_piece(lines, piece)) {
     trim_line_end(piece);
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
-      told.first_line_names_rga = true;
+      found.first_line_names_rga = true;
     // A NUL byte ends the line's text: what followed it, a volume's last
     // digits maybe, is lost.
-    if ((in_file.marks | static_cast<unsigned>(after_cut)) != 0) [[unlikely]] {
-      const bool cut = (std::exchange(in_file.marks, 0) & kCutPiece) != 0;
+    if ((lines.piece_flags | static_cast<unsigned>(after_cut)) != 0)
+        [[unlikely]] {
+      const bool cut = (std::exchange(lines.piece_flags, 0) & kPieceCut) != 0;
       report_line(diagnostics, line_index,
                   cut || after_cut ? kLongLine : kNulByte, Hint::Without);
       after_cut = cut;
     } else {
-      records += convert_data_line(with_slack(in_file, piece), line_index, file,
-                                   fields, out_file, diagnostics);
+      records += convert_data_line(with_slack(lines, piece), line_index, file,
+                                   fields, output, diagnostics);
     }
     ++line_index;
-    if (out_file.failed) return FileOutcome::WriteFailed;
+    if (output.failed) return FileOutcome::WriteFailed;
   }
-  told.data_lines = line_index - first_data_line;
-  told.records = records;
-  if (in_file.failed) return FileOutcome::ReadFailed;
-  return flush(out_file) ? FileOutcome::Continue : FileOutcome::WriteFailed;
+  found.data_lines = line_index - first_data_line;
+  found.records = records;
+  if (lines.failed) return FileOutcome::ReadFailed;
+  return flush(output) ? FileOutcome::Continue : FileOutcome::WriteFailed;
 }
 
 }  // namespace cotconv

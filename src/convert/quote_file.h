@@ -18,8 +18,8 @@ enum class FileOutcome {
   WriteFailed,  // the output could not be written
 };
 
-// What a conversion found, for telling a file that gave nothing, and its
-// likely layout, apart.
+// What a conversion found: whether the file gave nothing, and which layout
+// it likely has, so that the run can say so.
 struct FileSummary {
   std::int64_t data_lines = 0;  // the lines after a history file's RGA= line
   std::int64_t records = 0;     // the records written
@@ -30,12 +30,12 @@ struct FileSummary {
                             // cut by the line's length or a NUL byte
 };
 
-// Converts the input of `in_file` into the PRN quote format in `out_file`:
-// the header, then a record for every accepted line, flushed before it
-// returns; each rejected line gets its message in `diagnostics`. `date` is
-// used in the daily layout only. Stores what it found in `summary` when
-// given. Closes nothing.
-FileOutcome convert_quote_file(LineReader& in_file, OutputBuffer& out_file,
+// Converts the lines that `lines` reads into the PRN quote format in
+// `output`: the header, then a record for every accepted line, flushed
+// before it returns; each rejected line gets its message in `diagnostics`.
+// `date` is used in the daily layout only. Stores what it found in `summary`
+// when given. Closes nothing.
+FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                                OutputBuffer& diagnostics,
                                const ConversionOptions& options, QuoteDate date,
                                FileSummary* summary = nullptr);

@@ -28,7 +28,8 @@ bool takes_console_text(StandardStream stream) {
 }
 
 // A console or a redirection may be shared, but the C runtime's text modes
-// and the console's own writes are the streams' own: never told as one.
+// and the console's own writes belong to each stream: they are never
+// taken as one.
 bool error_joins_output() { return false; }
 
 std::wstring console_characters(std::string_view text, unsigned code_page) {

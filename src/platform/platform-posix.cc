@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/code_page.h"
-#include "platform/ansi_letters.h"
 #include "platform/platform.h"
+#include "text/ansi_letters.h"
+#include "text/code_page.h"
 
 namespace cotconv {
 
@@ -37,8 +37,8 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
     return known ? InputOpening::Directory : InputOpening::Failed;
   }
   file.value = fd;
-  // A size of 0 is no promise: the kernel's own files show it, whatever
-  // they hold.
+  // A size of 0 does not mean the file is empty: the kernel's own files
+  // (/proc, /sys) report 0 whatever they hold.
   size = S_ISREG(status.st_mode) && status.st_size > 0
              ? static_cast<std::int64_t>(status.st_size)
              : -1;
@@ -251,7 +251,8 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   auto* enumeration = new Enumeration;
   bool failed = false;
   for (;;) {
-    // readdir() tells its end from its failure by errno alone.
+    // readdir() returns null both at the end and on a failure: only errno
+    // says which.
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ansi_letters.h"
 #include "platform/platform.h"
+#include "text/ansi_letters.h"
 
 namespace cotconv {
 
@@ -32,7 +32,8 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
                              std::int64_t& size) {
   size = -1;  // asking for it would take a call of its own
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened: ask
-  // what it is first, so that it is told apart from a file that fails.
+  // what it is first, so that a directory is not reported as a file that
+  // cannot be opened.
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -115,8 +116,8 @@ bool replace_output(const std::string& temporary_name,
     error = GetLastError();
     if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
   }
-  // A file that another program holds may be refused as access denied: the
-  // file itself tells whether it is in use.
+  // A file that another program holds may be refused as access denied:
+  // opening the file shows whether it is in use.
   if (error == ERROR_ACCESS_DENIED) {
     const HANDLE held = CreateFileA(
         output_name.c_str(), DELETE,

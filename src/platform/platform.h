@@ -26,7 +26,7 @@ enum class InputOpening {
 // Opens an existing file for reading, in binary: the reader does the text
 // translation itself so that every platform reads alike. `size` is the
 // file's size when it is a regular file whose size came with the opening and
-// is no 0, otherwise -1.
+// is not 0, otherwise -1.
 InputOpening open_input_file(const std::string& path, FileHandle& file,
                              std::int64_t& size);
 
@@ -70,7 +70,7 @@ bool remove_file(const std::string& name);
 // GetLastError() on Windows.
 int last_system_error();
 
-// The usual causes of a failed file operation, as a user can act on them.
+// The common causes of a failed file operation, as a user can act on them.
 enum class SystemErrorKind {
   AccessDenied,
   NotFound,
@@ -81,7 +81,7 @@ enum class SystemErrorKind {
   Other,
 };
 
-// Which usual cause an error code of last_system_error() is.
+// Which common cause an error code of last_system_error() is.
 SystemErrorKind classify_system_error(int error);
 
 // Which file a name leads to, whatever the name: device and inode, or
@@ -188,7 +188,7 @@ bool takes_console_text(StandardStream stream);
 // True when standard error leads where standard output does through one
 // open file: the same terminal, pipe or device, or a file opened once for
 // both ("2>&1"), so that bytes written to either land in one sequence. False
-// when they differ or it cannot be told; always false on Windows.
+// when they differ or when that cannot be known; always false on Windows.
 bool error_joins_output();
 
 // Writes `text`, in the ANSI code page, as characters to the console window

@@ -1,8 +1,6 @@
 #include "run/batch.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "convert/input_decoder.h"
 #include "convert/quote_date.h"
@@ -11,6 +9,7 @@
 #include "run/console.h"
 #include "run/names.h"
 #include "run/no_match.h"
+#include "run/output_file.h"
 #include "run/texts.h"
 
 namespace cotconv {
@@ -23,9 +22,9 @@ struct InputFile {
   std::int64_t unread;  // the bytes before a regular file's end, or -1
 };
 
-// The size asked at the opening saves the read that would only find the
-// end: a call a file in a batch of small files. A file that grows meanwhile
-// is read to the end it then has.
+// Knowing the size from the opening saves the last read, which would only
+// find the end: one system call for every file of a batch of small files. A
+// file that grows meanwhile is read to the end it then has.
 std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
   auto& input = *static_cast<InputFile*>(context);
   if (input.unread == 0) return 0;
@@ -35,20 +34,13 @@ std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
   return count;
 }
 
-// An output this run has put in place.
-struct WrittenOutput {
-  std::string name;
-  FileIdentity identity;
-};
-
 // What lives from one entry to the next: the buffers, made once, and the
-// outputs this run has written, which no later entry may replace.
+// outputs of the run.
 struct Workspace {
   LineReader reader = make_line_reader();
   OutputBuffer output = make_output_buffer();
   OutputBuffer diagnostics = make_output_buffer(65536);
-  std::vector<WrittenOutput> written;
-  std::string temporary;  // the name of the output being written
+  RunOutputs outputs;
 };
 
 enum class EntryResult {
@@ -57,80 +49,6 @@ enum class EntryResult {
   Passed,   // not one of the user's files: no message, no effect
   EndsRun,
 };
-
-// A failed output must not pass for a converted file, nor stay behind; when
-// it cannot be removed, the user has to know its name.
-void discard_temporary(const std::string& temporary) {
-  if (!remove_file(temporary)) print_out({leftover_text(temporary)});
-  keep_output_on_interrupt();
-}
-
-// A file error names its file and, on the next line, its cause.
-void print_file_error(FileErrorText text, std::string_view name, int error) {
-  print_out(
-      {text.before, name, text.after, cause_line(system_error_cause(error))});
-}
-
-// A file system gives a removed file's number to a new one: an output of
-// this run that another run has replaced since may lend its identity to
-// that run's next file. The name it was written under tells whether it is
-// still there.
-bool was_written_by_this_run(const FileIdentity& output,
-                             const Workspace& work) {
-  return std::any_of(work.written.begin(), work.written.end(),
-                     [&](const WrittenOutput& written) {
-                       FileIdentity now;
-                       return written.identity == output &&
-                              existing_file_identity(written.name, now) ==
-                                  IdentityQuery::Known &&
-                              now == output;
-                     });
-}
-
-void report_input_clash(const std::string& input_path) {
-  print_out({skip_text(input_path, Skip::OutputIsInput)});
-}
-
-// A name the output cannot take ends the run, as a failed creation does.
-EntryResult refuse_output_name(const std::string& output_name,
-                               std::string_view cause) {
-  const FileErrorText text = creation_error();
-  print_out({text.before, output_name, text.after, cause_line(cause)});
-  return EntryResult::EndsRun;
-}
-
-// Replacing the output must destroy neither the input nor the output of an
-// earlier entry; a file whose identity cannot be known is taken for the
-// input. Reports a clash (Skipped) or a name the output cannot take
-// (EndsRun); Converted when the output may be written.
-EntryResult check_output_name(FileHandle input, const std::string& output_name,
-                              const std::string& input_path,
-                              const Workspace& work) {
-  FileIdentity output;
-  switch (existing_file_identity(output_name, output)) {
-    case IdentityQuery::NoFile:
-      return EntryResult::Converted;
-    case IdentityQuery::Directory:
-      return refuse_output_name(output_name, directory_name_cause());
-    case IdentityQuery::Device:
-      return refuse_output_name(output_name, device_name_cause());
-    case IdentityQuery::Unknown:
-      report_input_clash(input_path);
-      return EntryResult::Skipped;
-    case IdentityQuery::Known:
-      break;
-  }
-  FileIdentity identity;
-  if (!open_file_identity(input, identity) || identity == output) {
-    report_input_clash(input_path);
-    return EntryResult::Skipped;
-  }
-  if (was_written_by_this_run(output, work)) {
-    print_out({output_written_text(input_path, output_name)});
-    return EntryResult::Skipped;
-  }
-  return EntryResult::Converted;
-}
 
 // True when the first line of the opened input holds "RGA=", as a history
 // file's does; reads that line only.
@@ -175,23 +93,6 @@ FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
                             date, &summary);
 }
 
-// Ends the entry on a failed file, its temporary output closed: the message
-// and its cause, then the temporary output goes.
-EntryResult discard_on_error(FileErrorText message, std::string_view name,
-                             int error, const Workspace& work) {
-  print_file_error(message, name, error);
-  discard_temporary(work.temporary);
-  return EntryResult::EndsRun;
-}
-
-// The same, the temporary output still open.
-EntryResult fail_output(FileHandle output, FileErrorText message,
-                        std::string_view name, int error,
-                        const Workspace& work) {
-  close_file(output);
-  return discard_on_error(message, name, error, work);
-}
-
 // Writes the output of an opened input under a temporary name, and gives it
 // the output's name only once it is complete.
 EntryResult write_output(InputFile& input, std::string_view entry,
@@ -200,14 +101,18 @@ EntryResult write_output(InputFile& input, std::string_view entry,
                          const std::string& output_name,
                          const ConversionOptions& options, QuoteDate date,
                          Workspace& work) {
-  const EntryResult checked =
-      check_output_name(input.handle, output_name, input_path, work);
-  if (checked != EntryResult::Converted) return checked;
-  FileHandle output;
-  if (!create_temporary_output(output_directory, work.temporary, output)) {
-    print_file_error(creation_error(), output_name, last_system_error());
-    return EntryResult::EndsRun;
+  switch (
+      check_output_name(input.handle, input_path, output_name, work.outputs)) {
+    case OutputNameCheck::Clash:
+      return EntryResult::Skipped;
+    case OutputNameCheck::Refused:
+      return EntryResult::EndsRun;
+    case OutputNameCheck::Free:
+      break;
   }
+  FileHandle output;
+  if (!create_output(output_directory, output_name, work.outputs, output))
+    return EntryResult::EndsRun;
   FileSummary summary;
   const FileOutcome outcome =
       convert_opened_files(input, output, options, date, work, summary);
@@ -215,12 +120,13 @@ EntryResult write_output(InputFile& input, std::string_view entry,
   flush(work.diagnostics);
   switch (outcome) {
     case FileOutcome::ReadFailed:
-      return fail_output(output, read_error(), input_path, error, work);
+      fail_output(output, read_error(), input_path, error, work.outputs);
+      return EntryResult::EndsRun;
     case FileOutcome::WriteFailed:
-      return fail_output(output, write_error(), output_name, error, work);
+      fail_output(output, write_error(), output_name, error, work.outputs);
+      return EntryResult::EndsRun;
     case FileOutcome::StopRun:  // its messages are out; the run ends
-      close_file(output);
-      discard_temporary(work.temporary);
+      discard_output(output, work.outputs);
       if (!summary.ticker_cut &&
           (summary.first_line_is_daily || date_from_file_name(entry, date)))
         print_err({daily_hint()});
@@ -231,27 +137,15 @@ EntryResult write_output(InputFile& input, std::string_view entry,
   // Lines were there, and none could be converted: a header alone would
   // pass for the day's quotes.
   if (summary.data_lines > 0 && summary.records == 0) {
-    close_file(output);
-    discard_temporary(work.temporary);
+    discard_output(output, work.outputs);
     print_out({skip_text(input_path, Skip::NoValidLine)});
     if (!options.history_layout && summary.first_line_names_rga)
       print_out({history_hint()});
     return EntryResult::Skipped;
   }
-  // The identity survives the rename; a later entry must not replace it.
-  FileIdentity identity;
-  if (!open_file_identity(output, identity))
-    return fail_output(output, creation_error(), output_name,
-                       last_system_error(), work);
-  if (!close_file(output))  // a late write failure
-    return discard_on_error(write_error(), output_name, last_system_error(),
-                            work);
-  if (!replace_output(work.temporary, output_name))
-    return discard_on_error(creation_error(), output_name, last_system_error(),
-                            work);
-  keep_output_on_interrupt();
-  work.written.push_back({output_name, identity});
-  return EntryResult::Converted;
+  return put_output_in_place(output, output_name, work.outputs)
+             ? EntryResult::Converted
+             : EntryResult::EndsRun;
 }
 
 // Converts one entry of a mask whose directory part is `directory`; its
@@ -290,8 +184,8 @@ EntryResult convert_entry(const ConversionOptions& options,
       write_output(input, entry, input_path, output_directory,
                    std::string(output_directory) + output_name_for(entry),
                    options, date, work);
-  close_file(
-      input.handle);  // nothing was lost if closing a read-only file fails
+  // Nothing is lost when closing a file that was only read fails.
+  close_file(input.handle);
   return result;
 }
 

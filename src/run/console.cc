@@ -25,7 +25,7 @@ const ConsoleMode& console_mode() {
 }
 
 // A console that refuses the characters gets the bytes, as a redirected
-// stream would; if those fail too, the stream's error flag tells
+// stream would; if those fail too, the stream's error flag records it for
 // finish_console.
 bool write_stream(FILE* file, StandardStream stream, bool as_text,
                   const char* data, std::size_t size) {
@@ -87,7 +87,7 @@ void pause_before_closing() {
 bool finish_console() {
   const bool out_ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
   const bool err_ok = std::fflush(stderr) == 0 && !std::ferror(stderr);
-  // Where one stream still works, it tells that the other lost messages.
+  // Where one stream still works, it says that the other lost messages.
   if (out_ok != err_ok) {
     const std::string_view text = lost_messages_text(!out_ok);
     FILE* const working = out_ok ? stdout : stderr;

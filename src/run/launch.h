@@ -14,7 +14,7 @@ enum class Launch {
             // mask, its output beside it; then the run waits as for Window
 };
 
-// Tells how the program was started from whether it is alone on its console
+// Decides how the program was started from whether it is alone on its console
 // (alone_on_own_console) and from its arguments: Drop when alone and every
 // argument, one at least, names an existing file (`is_file`); Window when
 // alone otherwise; Command when not alone. Never fails.

@@ -54,7 +54,7 @@ std::string_view directory_name_cause();
 std::string_view device_name_cause();
 
 // Why a system call failed, in French, from its error code (errno, or
-// GetLastError() on Windows): a text of the program's own for the usual
+// GetLastError() on Windows): a text of the program's own for the common
 // causes, "erreur systeme N" for the others.
 std::string system_error_cause(int error);
 
@@ -81,8 +81,8 @@ std::string_view no_match_text();
 std::string_view history_hint();
 std::string_view daily_hint();
 
-// Told on the other stream when standard output (`output_lost`) or standard
-// error could not be written: the status alone would not say why.
+// Printed on the other stream when standard output (`output_lost`) or
+// standard error could not be written: the status alone would not say why.
 std::string_view lost_messages_text(bool output_lost);
 
 // Where a mask that matched nothing looked, on standard error: a folder

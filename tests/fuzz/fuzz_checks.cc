@@ -15,8 +15,8 @@
 #include "convert/fields.h"
 #include "convert/price_check.h"
 #include "convert/quote_date.h"
-#include "platform/ansi_letters.h"
 #include "run/names.h"
+#include "text/ansi_letters.h"
 
 using namespace cotconv;
 

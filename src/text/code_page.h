@@ -1,5 +1,5 @@
-#ifndef COTCONV_CONVERT_CODE_PAGE_H
-#define COTCONV_CONVERT_CODE_PAGE_H
+#ifndef COTCONV_TEXT_CODE_PAGE_H
+#define COTCONV_TEXT_CODE_PAGE_H
 
 // Code page 1252, Windows' Western European code page, which the inputs are
 // read in: its letters and digits, and its bytes for Unicode characters.

@@ -1,4 +1,4 @@
-#include "convert/code_page.h"
+#include "text/code_page.h"
 
 #include <array>
 #include <cstddef>

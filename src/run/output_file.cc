@@ -1,0 +1,132 @@
+#include "run/output_file.h"
+
+#include <algorithm>
+
+#include "run/console.h"
+
+namespace cotconv {
+
+namespace {
+
+// A file system gives a removed file's number to a new one: an output of
+// this run that another run has replaced since may lend its identity to
+// that run's next file. The name it was written under says whether it is
+// still there.
+bool was_written_by_this_run(const FileIdentity& output,
+                             const RunOutputs& outputs) {
+  return std::any_of(outputs.written.begin(), outputs.written.end(),
+                     [&](const WrittenOutput& written) {
+                       FileIdentity now;
+                       return written.identity == output &&
+                              existing_file_identity(written.name, now) ==
+                                  IdentityQuery::Known &&
+                              now == output;
+                     });
+}
+
+OutputNameCheck report_input_clash(const std::string& input_path) {
+  print_out({skip_text(input_path, Skip::OutputIsInput)});
+  return OutputNameCheck::Clash;
+}
+
+// A name the output cannot take ends the run, as a failed creation does.
+OutputNameCheck refuse_output_name(const std::string& output_name,
+                                   std::string_view cause) {
+  const FileErrorText text = creation_error();
+  print_out({text.before, output_name, text.after, cause_line(cause)});
+  return OutputNameCheck::Refused;
+}
+
+// Removes the closed temporary output; when it cannot, the user has to know
+// its name.
+void remove_temporary(const RunOutputs& outputs) {
+  if (!remove_file(outputs.temporary))
+    print_out({leftover_text(outputs.temporary)});
+  keep_output_on_interrupt();
+}
+
+// fail_output, the temporary output already closed.
+void fail_closed_output(FileErrorText text, std::string_view name, int error,
+                        const RunOutputs& outputs) {
+  print_file_error(text, name, error);
+  remove_temporary(outputs);
+}
+
+}  // namespace
+
+void print_file_error(FileErrorText text, std::string_view name, int error) {
+  print_out(
+      {text.before, name, text.after, cause_line(system_error_cause(error))});
+}
+
+OutputNameCheck check_output_name(FileHandle input,
+                                  const std::string& input_path,
+                                  const std::string& output_name,
+                                  const RunOutputs& outputs) {
+  FileIdentity output;
+  switch (existing_file_identity(output_name, output)) {
+    case IdentityQuery::NoFile:
+      return OutputNameCheck::Free;
+    case IdentityQuery::Directory:
+      return refuse_output_name(output_name, directory_name_cause());
+    case IdentityQuery::Device:
+      return refuse_output_name(output_name, device_name_cause());
+    case IdentityQuery::Unknown:
+      return report_input_clash(input_path);
+    case IdentityQuery::Known:
+      break;
+  }
+  FileIdentity identity;
+  if (!open_file_identity(input, identity) || identity == output)
+    return report_input_clash(input_path);
+  if (was_written_by_this_run(output, outputs)) {
+    print_out({output_written_text(input_path, output_name)});
+    return OutputNameCheck::Clash;
+  }
+  return OutputNameCheck::Free;
+}
+
+bool create_output(std::string_view directory, const std::string& output_name,
+                   RunOutputs& outputs, FileHandle& output) {
+  if (create_temporary_output(directory, outputs.temporary, output))
+    return true;
+  print_file_error(creation_error(), output_name, last_system_error());
+  return false;
+}
+
+void discard_output(FileHandle output, const RunOutputs& outputs) {
+  close_file(output);
+  remove_temporary(outputs);
+}
+
+void fail_output(FileHandle output, FileErrorText text, std::string_view name,
+                 int error, const RunOutputs& outputs) {
+  close_file(output);
+  fail_closed_output(text, name, error, outputs);
+}
+
+bool put_output_in_place(FileHandle output, const std::string& output_name,
+                         RunOutputs& outputs) {
+  // The identity survives the rename; a later entry must not replace it.
+  FileIdentity identity;
+  if (!open_file_identity(output, identity)) {
+    fail_output(output, creation_error(), output_name, last_system_error(),
+                outputs);
+    return false;
+  }
+  if (!close_file(output)) {  // a late write failure
+    fail_closed_output(write_error(), output_name, last_system_error(),
+                       outputs);
+    return false;
+  }
+  if (!replace_output(outputs.temporary, output_name)) {
+    fail_closed_output(creation_error(), output_name, last_system_error(),
+                       outputs);
+    return false;
+  }
+  keep_output_on_interrupt();
+  outputs.written.push_back({output_name, identity});
+  return true;
+}
+
+}  // namespace cotconv

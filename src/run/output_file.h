@@ -1,0 +1,86 @@
+#ifndef COTCONV_RUN_OUTPUT_FILE_H
+#define COTCONV_RUN_OUTPUT_FILE_H
+
+// The life of an entry's output: it is written under a temporary name, given
+// its own name only once it is complete, removed when its entry fails, and
+// remembered so that no later entry of the run replaces it. Every function
+// here prints its own messages on standard output; none of them fails in
+// any other way than it says.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "run/texts.h"
+
+namespace cotconv {
+
+// An output this run has put in place: the name it was given, and the file
+// it was then.
+struct WrittenOutput {
+  std::string name;
+  FileIdentity identity;
+};
+
+// What a run keeps of its outputs: those it has put in place, and the name
+// of the temporary output being written, which must stay unchanged from its
+// creation until it is put in place or removed (an interrupt reads it).
+struct RunOutputs {
+  std::vector<WrittenOutput> written;
+  std::string temporary;
+};
+
+// Prints a failed file operation: `text` around `name`, then, on the next
+// line, the cause of `error` (a code of last_system_error()). Never fails:
+// standard output's errors are counted when the console is finished.
+void print_file_error(FileErrorText text, std::string_view name, int error);
+
+// Whether an entry's output may take its name.
+enum class OutputNameCheck {
+  Free,     // no file has the name, or one that the output may replace
+  Clash,    // the input, a file that cannot be asked about, or an output of
+            // this run has the name: reported, the entry is to be skipped
+  Refused,  // a directory or a device has the name: reported, the run is to
+            // end as on a failed creation
+};
+
+// Checks that an output named `output_name` would destroy neither the input
+// (`input`, opened from `input_path`) nor an earlier output of this run; a
+// file whose identity cannot be known is taken for the input. Prints the
+// message of a clash or a refusal. Never fails otherwise.
+OutputNameCheck check_output_name(FileHandle input,
+                                  const std::string& input_path,
+                                  const std::string& output_name,
+                                  const RunOutputs& outputs);
+
+// Creates the temporary output of `output_name` in `directory` (a directory
+// part with its final separator, or empty for the current directory) and
+// stores its name in `outputs.temporary`; from then until it is put in place
+// or removed, an interrupt removes it. False when it cannot be created,
+// after printing the creation error under `output_name`.
+bool create_output(std::string_view directory, const std::string& output_name,
+                   RunOutputs& outputs, FileHandle& output);
+
+// Closes the temporary output and removes it, so that it neither passes for
+// a converted file nor stays behind. When it cannot be removed, prints its
+// name, which the user then has to know. Never fails otherwise.
+void discard_output(FileHandle output, const RunOutputs& outputs);
+
+// Ends a temporary output whose entry failed: closes it, prints the file
+// error `text` around `name` with the cause of `error` (read by the caller
+// before any other call), then removes it as discard_output does.
+void fail_output(FileHandle output, FileErrorText text, std::string_view name,
+                 int error, const RunOutputs& outputs);
+
+// Closes the complete temporary output, gives it the name `output_name`,
+// replacing the file of that name in one step, and remembers it as this
+// run's. False when a step fails (its identity cannot be asked, the close
+// reports a late write failure, or the rename is refused): the error is
+// then printed under `output_name` and the temporary output removed.
+bool put_output_in_place(FileHandle output, const std::string& output_name,
+                         RunOutputs& outputs);
+
+}  // namespace cotconv
+
+#endif
