@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "slack_text_for_tests.h"
+
 using namespace cotconv;
 
 namespace {
@@ -99,11 +101,8 @@ TEST(TickerFromCode, IsinKeptOtherwiseNumberOrNone) {
     const auto ticker = ticker_from_code(c.code, digits);
     // Read sixteen bytes at a time, after bytes that would pass for an
     // ISIN's and must count for nothing.
-    const std::string padded =
-        std::string(c.code) + std::string(kCodeReadAhead, 'A');
-    const std::string_view code(padded.data(), std::strlen(c.code));
-    const auto fast = ticker_from_code_read_ahead(
-        {code, padded.data() + padded.size()}, digits);
+    const PaddedText padded = padded_text(c.code, kCodeReadAhead, 'A');
+    const auto fast = ticker_from_code_read_ahead(padded.slack_text(), digits);
     if (c.ticker == nullptr) {
       EXPECT_FALSE(ticker.has_value());
       EXPECT_FALSE(fast.has_value());

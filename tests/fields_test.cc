@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "slack_text_for_tests.h"
+
 using namespace cotconv;
 
 namespace {
@@ -40,17 +42,13 @@ TEST(SplitFields, RunsOfTabsAndSemicolonsAreOneSeparator) {
     EXPECT_EQ(split_fields(line, plain), count);
     // The bytes after the line are read and must count for nothing.
     for (const char after : {'x', ';'}) {
-      const std::string padded = line + std::string(kFieldReadAhead, after);
-      const std::string_view in_buffer(padded.data(), line.size());
+      const PaddedText padded = padded_text(line, kFieldReadAhead, after);
       std::array<std::string_view, 8> fast;
-      EXPECT_EQ(split_line_read_ahead(
-                    {in_buffer, padded.data() + padded.size()}, fast)
-                    .count,
-                count);
+      EXPECT_EQ(split_line_read_ahead(padded.slack_text(), fast).count, count);
       for (std::size_t i = 0; i < fast.size(); ++i) {
         EXPECT_EQ(fast[i], plain[i]);
         if (!plain[i].empty()) {
-          EXPECT_EQ(fast[i].data() - padded.data(),
+          EXPECT_EQ(fast[i].data() - padded.bytes.data(),
                     plain[i].data() - line.data());
         }
       }
@@ -75,12 +73,9 @@ TEST(SplitLineReadAhead, TellsTheSingleSeparators) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    const std::string padded = line + std::string(kFieldReadAhead, ';');
+    const PaddedText padded = padded_text(line, kFieldReadAhead, ';');
     std::array<std::string_view, 8> fields;
-    const SplitLine split =
-        split_line_read_ahead({std::string_view(padded.data(), line.size()),
-                               padded.data() + padded.size()},
-                              fields);
+    const SplitLine split = split_line_read_ahead(padded.slack_text(), fields);
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     bool single = line.front() != ';' && line.back() != ';' &&

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "slack_text_for_tests.h"
+
 using namespace cotconv;
 
 namespace {
@@ -50,8 +52,8 @@ TEST(ParseFixedPoint, ScalesSignsAndStopsAsDocumented) {
 
 // The read-ahead forms look at sixteen bytes at once: the padding after the
 // text must not count, whatever it holds.
-std::string padded(std::string_view text) {
-  return std::string(text) + ".,1.,1.,.,1.,1.,";
+PaddedText padded(std::string_view text) {
+  return padded_text(text, ".,1.,1.,.,1.,1.,");
 }
 
 TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
@@ -114,12 +116,9 @@ TEST(IsValidPrice, DigitsAtMostOneSeparatorAndThreeFractionDigits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = padded(c.text);
-    const std::string_view text =
-        std::string_view(bytes).substr(0, std::strlen(c.text));
-    EXPECT_EQ(is_valid_price(text), c.passes);
-    EXPECT_EQ(is_valid_price_read_ahead({text, bytes.data() + bytes.size()}),
-              c.passes);
+    const PaddedText bytes = padded(c.text);
+    EXPECT_EQ(is_valid_price(bytes.text()), c.passes);
+    EXPECT_EQ(is_valid_price_read_ahead(bytes.slack_text()), c.passes);
   }
 }
 
@@ -157,12 +156,9 @@ TEST(IsValidVolume, DigitsAndSpacesAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = padded(c.text);
-    const std::string_view text =
-        std::string_view(bytes).substr(0, std::strlen(c.text));
-    EXPECT_EQ(is_valid_volume(text), c.passes);
-    EXPECT_EQ(is_valid_volume_read_ahead({text, bytes.data() + bytes.size()}),
-              c.passes);
+    const PaddedText bytes = padded(c.text);
+    EXPECT_EQ(is_valid_volume(bytes.text()), c.passes);
+    EXPECT_EQ(is_valid_volume_read_ahead(bytes.slack_text()), c.passes);
   }
 }
 
@@ -202,8 +198,9 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Bytes that would pass follow the values, and must count for nothing.
-    const std::string bytes = std::string(c.values) + std::string(64, '1');
-    const std::string_view line(bytes.data(), std::strlen(c.values));
+    const PaddedText padded = padded_text(c.values, 64, '1');
+    const std::string& bytes = padded.bytes;
+    const std::string_view line = padded.text();
     std::array<std::string_view, 5> fields;
     std::size_t count = 0;
     for (std::size_t start = 0; count < fields.size();) {
@@ -213,7 +210,7 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
     }
     EXPECT_EQ(values_pass_read_ahead(
                   std::span<const std::string_view, 4>(fields.data(), 4),
-                  fields[4], {line, bytes.data() + bytes.size()}),
+                  fields[4], padded.slack_text()),
               c.passes);
     // The same answer from the separators the split found, past the volume
     // as well, where they count for nothing.
@@ -223,7 +220,7 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
         separators |= std::uint64_t{1} << i;
     EXPECT_EQ(values_pass_read_ahead(
                   std::span<const std::string_view, 4>(fields.data(), 4),
-                  fields[4], {line, bytes.data() + bytes.size()}, separators),
+                  fields[4], padded.slack_text(), separators),
               c.passes);
   }
 }

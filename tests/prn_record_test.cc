@@ -8,6 +8,7 @@
 
 #include "convert/code_check.h"
 #include "memory_stream.h"
+#include "slack_text_for_tests.h"
 
 using namespace cotconv;
 
@@ -21,13 +22,13 @@ const std::string kCommasAfter(kValuesReadAhead, ',');
 // A record's texts as they lie in a line, the prices and the volume
 // separated by ';', a field between quotes read without them.
 struct LineValues {
-  std::string bytes;  // the values, then the slack
+  PaddedText bytes;  // the values, then the slack
   std::array<std::string_view, 5> fields;
 };
 
 LineValues line_values(const std::string& values, const std::string& after) {
-  LineValues line{values + after, {}};
-  std::string_view rest(line.bytes.data(), values.size());
+  LineValues line{padded_text(values, after), {}};
+  std::string_view rest = line.bytes.text();
   for (std::string_view& field : line.fields) {
     const std::size_t end = std::min(rest.find(';'), rest.size());
     field = rest.substr(0, end);
@@ -132,17 +133,12 @@ TEST(WriteRecord, EachShapeOfRecord) {
     SCOPED_TRACE(c.name);
     for (const std::string* after : {&kAfter, &kCommasAfter}) {
       SCOPED_TRACE(after->front());
-      const std::string ticker_bytes = c.ticker + *after;
+      const PaddedText ticker_bytes = padded_text(c.ticker, *after);
       const LineValues line = line_values(c.values, *after);
-      const RecordTicker ticker{
-          {std::string_view(ticker_bytes).substr(0, c.ticker.size()),
-           ticker_bytes.data() + ticker_bytes.size()},
-          c.x_prefix};
+      const RecordTicker ticker{ticker_bytes.slack_text(), c.x_prefix};
       const RecordValues values{
           std::span<const std::string_view, 4>(line.fields.data(), 4),
-          line.fields[4],
-          {std::string_view(line.bytes).substr(0, c.values.size()),
-           line.bytes.data() + line.bytes.size()}};
+          line.fields[4], line.bytes.slack_text()};
       const DateColumns file_columns =
           date_columns({2010, 6, 11}, c.with_period);
       const bool history = !c.history_field.empty();
@@ -178,16 +174,11 @@ TEST(WriteRecord, CheckedValuesAsBlocks) {
     for (const std::string* after : {&kAfter, &kCommasAfter}) {
       SCOPED_TRACE(after->front());
       const LineValues line = line_values(text, *after);
-      const std::string ticker_bytes = "K" + *after;
-      const RecordTicker ticker{{std::string_view(ticker_bytes).substr(0, 1),
-                                 ticker_bytes.data() + ticker_bytes.size()},
-                                false};
+      const PaddedText ticker_bytes = padded_text("K", *after);
+      const RecordTicker ticker{ticker_bytes.slack_text(), false};
       const RecordValues values{
           std::span<const std::string_view, 4>(line.fields.data(), 4),
-          line.fields[4],
-          {std::string_view(line.bytes).substr(0, text.size()),
-           line.bytes.data() + line.bytes.size()},
-          true};
+          line.fields[4], line.bytes.slack_text(), true};
       const DateColumns file_columns = date_columns({2010, 6, 11}, true);
       MemorySink sink;
       OutputBuffer out = make_output_buffer(4096);

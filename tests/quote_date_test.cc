@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "slack_text_for_tests.h"
+
 using namespace cotconv;
 
 namespace {
@@ -34,12 +36,8 @@ void expect_dates(bool (*read)(std::string_view, QuoteDate&),
 // date_from_history_field_read_ahead, after bytes that would pass for
 // digits of the field and must count for nothing.
 bool history_date_read_ahead(std::string_view text, QuoteDate& date) {
-  const std::string padded =
-      std::string(text) + std::string(kHistoryDateReadAhead, '1');
-  return date_from_history_field_read_ahead(
-      {std::string_view(padded).substr(0, text.size()),
-       padded.data() + padded.size()},
-      date);
+  const PaddedText padded = padded_text(text, kHistoryDateReadAhead, '1');
+  return date_from_history_field_read_ahead(padded.slack_text(), date);
 }
 
 TEST(DateFromDigits, EightDigitsOfARealDate) {

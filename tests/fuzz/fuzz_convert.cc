@@ -70,7 +70,7 @@ Converted convert_alike(std::string_view input,
   return other;
 }
 
-// The input as text, its marks told apart before the conversion: the first
+// The input as the conversion reads it as text, before its lines: the first
 // 0x1A ends it, CR LF reads as LF.
 std::string text_of(std::string_view input) {
   input = input.substr(0, input.find('\x1A'));
