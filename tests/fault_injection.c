@@ -2,13 +2,16 @@
  * file calls fail as a full disk, a failing disk or a busy system would.
  *
  * COTCONV_FAULT_CALLS  the calls that count: a list of open, read, write,
- *                      close, rename, unlink, stat and fstat (all of them
+ *                      close, rename, unlink, stat, fstat, fstat-file (the
+ *                      fstat calls of descriptors past standard error) and
+ *                      fnmatch (all of them but fstat-file and fnmatch
  *                      when unset)
  * COTCONV_FAULT_AT     the numbers, from 1 and separated by commas, of the
  *                      counted calls that fail (none when unset)
- * COTCONV_FAULT_ERRNO  the error it fails with (EIO when unset); EINTR makes
- *                      a read or a write fail as an interrupted call does,
- *                      which the program must retry
+ * COTCONV_FAULT_ERRNO  the error it fails with, by its name (EIO when
+ *                      unset; see error_names); EINTR makes a read or a
+ *                      write fail as an interrupted call does, which the
+ *                      program must retry
  * COTCONV_FAULT_SHORT  when set, every read and write moves at most 7 bytes
  * COTCONV_FAULT_COUNT  a file that receives the number of counted calls when
  *                      the process ends
@@ -28,6 +31,60 @@
 #include <unistd.h>
 
 static long counted_calls;
+
+/* ---- Error names, and the calls counted apart -------------------------- */
+
+/* Every error the program tells by its own cause, the ones it retries or
+ * passes over, and a few it tells by number. A name that is not here ends
+ * the process, so that a misspelt row does not pass with another error. */
+static const struct {
+  const char* name;
+  int error;
+} error_names[] = {
+    {"EIO", EIO},       {"EINTR", EINTR},     {"ENOSPC", ENOSPC},
+    {"EDQUOT", EDQUOT}, {"EACCES", EACCES},   {"EPERM", EPERM},
+    {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EROFS", EROFS},
+    {"EFBIG", EFBIG},   {"EEXIST", EEXIST},   {"ENOMEM", ENOMEM},
+    {"EBUSY", EBUSY},   {"ETXTBSY", ETXTBSY}, {"EISDIR", EISDIR},
+    {"EMFILE", EMFILE}, {"ENFILE", ENFILE},   {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ELOOP", ELOOP},   {"EAGAIN", EAGAIN},   {"EINVAL", EINVAL},
+    {"EBADF", EBADF},
+};
+
+static int named_error(const char* name) {
+  if (name == NULL) return EIO;
+  for (size_t i = 0; i < sizeof error_names / sizeof error_names[0]; ++i)
+    if (strcmp(error_names[i].name, name) == 0) return error_names[i].error;
+  fputs("fault_injection: unknown COTCONV_FAULT_ERRNO\n", stderr);
+  _exit(125);
+}
+
+static int fault_for(const char* function);
+
+/* The calls below count only when COTCONV_FAULT_CALLS names them, so that
+ * a sweep over every call keeps its numbers. */
+static int named_fault_for(const char* function) {
+  return getenv("COTCONV_FAULT_CALLS") != NULL ? fault_for(function) : 0;
+}
+
+/* fstat-file counts the fstat calls of the files the program opened, not
+ * those of its standard streams: the rows that fail an input's or an
+ * output's identity do not move when the streams are looked at more or
+ * less often. */
+static int fstat_fault(int fd) {
+  const int error = fault_for("fstat");
+  const int file_error = fd > STDERR_FILENO ? named_fault_for("fstat-file") : 0;
+  return error != 0 ? error : file_error;
+}
+
+/* Fails as a pattern that fnmatch cannot judge does. */
+int fnmatch(const char* pattern, const char* name, int flags) {
+  if (named_fault_for("fnmatch") != 0) return -1;
+  return ((int (*)(const char*, const char*, int))dlsym(RTLD_NEXT, "fnmatch"))(
+      pattern, name, flags);
+}
+
+/* ---- The other calls ----------------------------------------------------- */
 
 static int counts(const char* function) {
   const char* calls = getenv("COTCONV_FAULT_CALLS");
@@ -55,13 +112,7 @@ static int fault_for(const char* function) {
     if (*end == ',') ++end;
   }
   if (!failing) return 0;
-  const char* name = getenv("COTCONV_FAULT_ERRNO");
-  if (name == NULL || strcmp(name, "EIO") == 0) return EIO;
-  if (strcmp(name, "ENOSPC") == 0) return ENOSPC;
-  if (strcmp(name, "EACCES") == 0) return EACCES;
-  if (strcmp(name, "EINTR") == 0) return EINTR;
-  if (strcmp(name, "EFBIG") == 0) return EFBIG;
-  return EIO;
+  return named_error(getenv("COTCONV_FAULT_ERRNO"));
 }
 
 static size_t allowed(size_t size) {
@@ -164,7 +215,7 @@ int stat(const char* path, struct stat* status) {
 }
 
 int fstat(int fd, struct stat* status) {
-  const int error = fault_for("fstat");
+  const int error = fstat_fault(fd);
   if (error != 0 && error != EINTR) FAIL_WITH(error);
   return REAL("fstat", int (*)(int, struct stat*))(fd, status);
 }
