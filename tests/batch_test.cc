@@ -58,4 +58,36 @@ TEST(RunDroppedFiles, WritesEachOutputBesideItsInput) {
   fs::remove_all(root);
 }
 
+// A drop runs only from Explorer's own window, out of the end-to-end cases'
+// reach. A dropped file that is gone by the time its turn comes is not
+// converted: a run that counts it as a match of nothing ends with success.
+TEST(RunDroppedFiles, AFileGoneSinceTheDropIsNotConverted) {
+  const fs::path root = fs::temp_directory_path() / "cotconv-drop-gone-test";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::ofstream(root / "20100611.txt", std::ios::binary) << "1;A;1;2;3;4;5\n";
+  const std::string kept = (root / "20100611.txt").string();
+  const std::string gone = (root / "20100614.txt").string();
+  const char* files[] = {kept.c_str(), gone.c_str()};
+  const fs::path before = fs::current_path();
+  fs::current_path(root);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const BatchEnd end = run_dropped_files(2, files);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  std::erase(out, '\r');
+  std::erase(err, '\r');
+  fs::current_path(before);
+  EXPECT_EQ(end, BatchEnd::SomeSkipped);
+  EXPECT_EQ(err,
+            "  Aucun nom ne correspond a '20100614.txt' dans le dossier '" +
+                root.string() + "'.\n");
+  EXPECT_TRUE(fs::exists(root / "20100611.prn"));
+  EXPECT_EQ(out, "Traitement fichier '" + kept + "' en cours\n" +
+                     "Il n'y a aucun fichier a traiter!!!\n" +
+                     "\n1 fichiers traites.");
+  fs::remove_all(root);
+}
+
 }  // namespace
