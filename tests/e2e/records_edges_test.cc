@@ -200,6 +200,9 @@ TEST(RecordEdges, TheDecodersEdgesInAHistoryTicker) {
       {"E2 7F 80", "\xE2\x7F\x80", "A?\x7F?B"},
       // No character starts with F5: every byte is one '?'.
       {"F5 80 80 80", "\xF5\x80\x80\x80", "A????B"},
+      // U+100E9, past one UTF-16 unit: a decoder that keeps its low 16 bits
+      // reads it as U+00E9.
+      {"F0 90 83 A9", "\xF0\x90\x83\xA9", "A?B"},
       // U+0080 is a control character of no code page 1252 letter.
       {"C2 80", "\xC2\x80", "A?B"},
   };
