@@ -62,6 +62,24 @@ TEST(RecordEdges, BadRecordsNeverPassAndNoRecordKeepsTheOlderOutput) {
        .err = kFormatError +
               "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
        .status = 0},
+      // A 12-byte code is an ISIN only with two letters first; zero
+      // decimals of a Sicovam number may hold grouping spaces; a quoted
+      // empty volume is no volume. A check that looks at the first letter
+      // alone, refuses the spaces, or takes an empty volume for digits
+      // writes a wrong record or loses a good one.
+      {.name = "codes and a volume at the edges of their checks",
+       .args = {"*.txt"},
+       .files = {{"20100611.txt",
+                  "F00000000001;A;1;2;3;4;5\r\n"
+                  "12005, 00;A;1;2;3;4;5\r\n"
+                  "12005,0\xA0"
+                  "0;A;1;2;3;4;5\r\n"
+                  "012005;N;1;2;3;4;\"\"\r\n"}},
+       .changed = {{"20100611.prn", kHeader + kRecord12005 + kRecord12005}},
+       .out = progress("20100611.txt") + count(1),
+       .err = "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
+              "->Ligne 3 ignoree : volume invalide\n",
+       .status = 0},
       // A file that gave no record must not replace the older output with
       // a header alone, nor pass for converted.
       {.name = "a history file whose every date is invalid",
@@ -121,6 +139,14 @@ TEST(RecordEdges, LinesOfSixtyFiveToOneHundredTwentyEightBytes) {
       {"a 32-byte volume of letters",
        "012005;N;1;2;3;4;" + std::string(32, 'A'), "",
        "->Ligne 0 ignoree : volume invalide\n"},
+      // The values span 64 bytes from the first price to the volume's end:
+      // a block check that takes 64 for a size it handles shifts by 64 and
+      // lets any byte through.
+      {"values of 64 bytes, a volume of letters",
+       "012005;N;1;2;3;4;" + std::string(56, 'A'), "",
+       "->Ligne 0 ignoree : volume invalide\n"},
+      {"values of 64 bytes", "012005;N;1;2;3;4;" + std::string(56, '1'),
+       "12005,D,100611,0,1,2,3,4," + std::string(56, '1') + ",0\r\n", ""},
       {"a 32-digit volume", "012005;N;1;2;3;4;" + std::string(32, '1'),
        "12005,D,100611,0,1,2,3,4," + std::string(32, '1') + ",0\r\n", ""},
   };
