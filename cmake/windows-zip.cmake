@@ -14,8 +14,9 @@ add_custom_command(
   OUTPUT cotconv.html
   COMMAND ${COTCONV_MANDOC} -T html
           ${CMAKE_CURRENT_BINARY_DIR}/cotconv-windows.1 > cotconv.html.tmp
-  COMMAND sed "s/^<html>$/<html lang=\"fr\">/" cotconv.html.tmp
-          > cotconv.html
+  COMMAND sed -e "s/^<html>$/<html lang=\"fr\">/"
+          -e "s|<title>COTCONV(1)</title>|<title>cotconv - manuel</title>|"
+          cotconv.html.tmp > cotconv.html
   DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/cotconv-windows.1 VERBATIM)
 
 # windows_text(OUTPUT INPUT): INPUT, in UTF-8, in code page 1252 with CR LF.

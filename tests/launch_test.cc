@@ -9,14 +9,14 @@ using namespace cotconv;
 
 namespace {
 
-bool is_test_file(const std::string& path) {
-  for (const char* file :
-       {"c:\\cours\\20100611.txt", "c:\\cours\\20100614.txt", "d:\\h\\cac.txt"})
+bool is_test_entry(const std::string& path) {
+  for (const char* file : {"c:\\cours\\20100611.txt", "c:\\cours\\20100614.txt",
+                           "d:\\h\\cac.txt", "c:\\cours"})
     if (path == file) return true;
   return false;
 }
 
-TEST(LaunchKind, AloneOnTheConsoleAndOnlyExistingFiles) {
+TEST(LaunchKind, AloneOnTheConsoleAndOnlyExistingEntries) {
   struct Case {
     bool alone;
     std::vector<const char*> args;  // after the program's name
@@ -28,16 +28,18 @@ TEST(LaunchKind, AloneOnTheConsoleAndOnlyExistingFiles) {
       {false, {"c:\\cours\\20100611.txt"}, Launch::Command},
       {false, {"*.txt", "-i"}, Launch::Command},
       // A double-click: no argument, the help stays on screen.
-      {true, {}, Launch::Window},
+      {true, {}, Launch::DoubleClick},
       {true, {"c:\\cours\\20100611.txt"}, Launch::Drop},
       {true,
        {"c:\\cours\\20100611.txt", "c:\\cours\\20100614.txt", "d:\\h\\cac.txt"},
        Launch::Drop},
-      // A shortcut with a mask or options, or a folder dropped: no drop.
+      // A folder dropped among the files is dropped too.
+      {true, {"c:\\cours", "c:\\cours\\20100611.txt"}, Launch::Drop},
+      {true, {"c:\\cours"}, Launch::Drop},
+      // Win+R or a shortcut with a mask or options: no drop.
       {true, {"*.txt"}, Launch::Window},
       {true, {"c:\\cours\\20100611.txt", "-i"}, Launch::Window},
       {true, {"-i", "c:\\cours\\20100611.txt"}, Launch::Window},
-      {true, {"c:\\cours", "c:\\cours\\20100611.txt"}, Launch::Window},
       {true, {""}, Launch::Window},
   };
   for (const Case& c : cases) {
@@ -45,7 +47,7 @@ TEST(LaunchKind, AloneOnTheConsoleAndOnlyExistingFiles) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(testing::Message() << c.alone << " " << c.args.size());
     EXPECT_EQ(launch_kind(c.alone, static_cast<int>(argv.size()), argv.data(),
-                          is_test_file),
+                          is_test_entry),
               c.launch);
   }
 }

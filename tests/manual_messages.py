@@ -100,6 +100,11 @@ MESSAGES = [
     ("  Ce fichier semble etre un fichier du jour : relancez sans l'option "
      "-i.", BOTH),
     ("Appuyez sur Entree pour fermer cette fenetre.", (WINDOWS,)),
+    # The last lines of a window that Windows opened.
+    ("Chaque fichier .prn est a cote du fichier depose.", (WINDOWS,)),
+    ("cotconv s'utilise dans une invite de commandes (cmd), ou en deposant "
+     "des fichiers sur cotconv.exe : voir LISEZMOI.txt.", (WINDOWS,)),
+    ("Les fichiers .prn sont dans le dossier '%s'.", (WINDOWS,)),
 ]
 
 # The sources whose texts are messages; the constants that hold the banner

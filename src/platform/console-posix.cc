@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -52,5 +53,26 @@ bool write_console_text(StandardStream, std::string_view) { return false; }
 bool prompt_follows_output() { return ::isatty(STDOUT_FILENO) == 1; }
 
 bool alone_on_own_console() { return false; }
+
+// The names and the messages are bytes already, as the system has them.
+std::vector<std::string> program_arguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string current_directory() {
+  std::string directory(256, '\0');
+  while (::getcwd(directory.data(), directory.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    directory.resize(directory.size() * 2);
+  }
+  directory.resize(std::strlen(directory.c_str()));
+  return directory;
+}
+
+std::string_view redirected_text(std::string_view text, std::string&) {
+  return text;
+}
+
+void discard_typed_input() {}
 
 }  // namespace cotconv

@@ -21,7 +21,7 @@ bool is_console(HANDLE handle) {
 
 }  // namespace
 
-bool locale_wants_utf8() { return false; }
+bool locale_wants_utf8() { return true; }
 
 bool takes_console_text(StandardStream stream) {
   return is_console(handle_of(stream));
@@ -38,7 +38,8 @@ std::wstring console_characters(std::string_view text, unsigned code_page) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    // A line at a time: a line feed is one byte in every ANSI code page.
+    // A line at a time: a line feed is one byte in every ANSI code page
+    // and in UTF-8.
     const std::string_view line = text.substr(start, end - start);
     if (!line.empty()) {
       const int size = static_cast<int>(line.size());
@@ -57,7 +58,7 @@ std::wstring console_characters(std::string_view text, unsigned code_page) {
 
 bool write_console_text(StandardStream stream, std::string_view text) {
   const HANDLE handle = handle_of(stream);
-  const std::wstring characters = console_characters(text, GetACP());
+  const std::wstring characters = console_characters(text, CP_UTF8);
   // Older consoles refuse a single write of more than about 64 KiB.
   constexpr std::size_t kChunk = 8192;
   std::size_t at = 0;
@@ -76,6 +77,10 @@ bool write_console_text(StandardStream stream, std::string_view text) {
 }
 
 bool prompt_follows_output() { return false; }
+
+void discard_typed_input() {
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
 
 bool alone_on_own_console() {
   DWORD processes[2];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/wide-win32.h"
 #include "text/ansi_letters.h"
 
 namespace cotconv {
@@ -21,9 +22,10 @@ bool store_handle(HANDLE handle, FileHandle& file) {
 
 // Opens a file only to ask what it is; any access right is enough.
 HANDLE open_for_query(const std::string& path) {
-  return CreateFileA(
-      path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return CreateFileW(system_path(path).c_str(), 0,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
 }
 
 }  // namespace
@@ -34,12 +36,13 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened: ask
   // what it is first, so that a directory is not reported as a file that
   // cannot be opened.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring name = system_path(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return InputOpening::Directory;
   return store_handle(
-             CreateFileA(path.c_str(), GENERIC_READ,
+             CreateFileW(name.c_str(), GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
              file)
@@ -76,7 +79,7 @@ bool create_temporary_output(std::string_view directory,
        ++attempt) {
     temporary_name = std::string(directory) + temporary_name_for(attempt);
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
-    handle = CreateFileA(temporary_name.c_str(), GENERIC_WRITE,
+    handle = CreateFileW(system_path(temporary_name).c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
@@ -98,7 +101,9 @@ bool replace_output(const std::string& temporary_name,
                     const std::string& output_name) {
   // Windows refuses to replace a read-only file; some of its emulations
   // do not, and the user's "keep this one" must hold on them too.
-  const DWORD attributes = GetFileAttributesA(output_name.c_str());
+  const std::wstring from = system_path(temporary_name);
+  const std::wstring to = system_path(output_name);
+  const DWORD attributes = GetFileAttributesW(to.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_READONLY)) {
     SetLastError(ERROR_ACCESS_DENIED);
@@ -110,8 +115,7 @@ bool replace_output(const std::string& temporary_name,
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < 20; ++attempt) {
     if (attempt > 0) Sleep(25);
-    if (MoveFileExA(temporary_name.c_str(), output_name.c_str(),
-                    MOVEFILE_REPLACE_EXISTING))
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
       return true;
     error = GetLastError();
     if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
@@ -119,8 +123,8 @@ bool replace_output(const std::string& temporary_name,
   // A file that another program holds may be refused as access denied:
   // opening the file shows whether it is in use.
   if (error == ERROR_ACCESS_DENIED) {
-    const HANDLE held = CreateFileA(
-        output_name.c_str(), DELETE,
+    const HANDLE held = CreateFileW(
+        to.c_str(), DELETE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const DWORD held_error = GetLastError();
@@ -162,7 +166,7 @@ bool write_file(FileHandle file, const char* data, std::size_t size) {
 bool close_file(FileHandle file) { return CloseHandle(handle_of(file)) != 0; }
 
 bool remove_file(const std::string& name) {
-  return DeleteFileA(name.c_str()) != 0;
+  return DeleteFileW(system_path(name).c_str()) != 0;
 }
 
 int last_system_error() { return static_cast<int>(GetLastError()); }
@@ -234,7 +238,8 @@ bool open_file_identity(FileHandle file, FileIdentity& identity) {
 std::string_view directory_separators() { return "\\/:"; }
 
 bool names_existing_entry(const std::string& argument) {
-  return GetFileAttributesA(argument.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(system_path(argument).c_str()) !=
+         INVALID_FILE_ATTRIBUTES;
 }
 
 namespace {
@@ -243,7 +248,8 @@ BOOL WINAPI remove_output_and_end(DWORD) {
   AcquireSRWLockExclusive(&output_lock);
   // The output was opened with FILE_SHARE_DELETE: it goes when the process
   // closes its handle.
-  if (!output_to_remove.empty()) DeleteFileA(output_to_remove.c_str());
+  if (!output_to_remove.empty())
+    DeleteFileW(system_path(output_to_remove).c_str());
   // As the system's own handler would end it, but without the runtime's
   // exit, which could wait for a stream that the main thread holds.
   TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
@@ -266,13 +272,14 @@ void keep_output_on_interrupt() {
 
 struct Enumeration {
   HANDLE handle;
-  WIN32_FIND_DATAA data;
+  WIN32_FIND_DATAW data;
 };
 
 Enumeration* first_entry(const std::string& mask, std::string& name,
                          EnumerationStart& start) {
   auto* enumeration = new Enumeration;
-  enumeration->handle = FindFirstFileA(mask.c_str(), &enumeration->data);
+  enumeration->handle =
+      FindFirstFileW(system_path(mask).c_str(), &enumeration->data);
   if (enumeration->handle == INVALID_HANDLE_VALUE) {
     // The directory was read when the only trouble is that nothing matches.
     start = GetLastError() == ERROR_FILE_NOT_FOUND ||
@@ -282,7 +289,7 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
     delete enumeration;
     return nullptr;
   }
-  name = enumeration->data.cFileName;
+  name = utf8_text(enumeration->data.cFileName);
   start = EnumerationStart::Found;
   return enumeration;
 }
@@ -293,8 +300,8 @@ bool find_name_ignoring_case(const std::string&, const std::string&,
 }
 
 bool next_entry(Enumeration* enumeration, std::string& name) {
-  if (!FindNextFileA(enumeration->handle, &enumeration->data)) return false;
-  name = enumeration->data.cFileName;
+  if (!FindNextFileW(enumeration->handle, &enumeration->data)) return false;
+  name = utf8_text(enumeration->data.cFileName);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cotconv {
 
@@ -175,9 +176,10 @@ enum class StandardStream { Output, Error };
 
 // True when the locale's character set is UTF-8 (LC_CTYPE as the
 // environment sets it), so that a terminal wants the program's own accented
-// letters in UTF-8. The process's locale is left as it was. Always false on
-// Windows, whose console is written as characters instead. Never fails: an
-// unknown locale is not UTF-8.
+// letters in UTF-8. The process's locale is left as it was. Always true on
+// Windows, where the messages are held in UTF-8 as the names are, and
+// written as characters to a console and in the ANSI code page to a file
+// (redirected_text). Never fails: an unknown locale is not UTF-8.
 bool locale_wants_utf8();
 
 // True when `stream` is a console window that must be written with
@@ -191,7 +193,7 @@ bool takes_console_text(StandardStream stream);
 // when they differ or when that cannot be known; always false on Windows.
 bool error_joins_output();
 
-// Writes `text`, in the ANSI code page, as characters to the console window
+// Writes `text`, in UTF-8, as characters to the console window
 // of `stream` (one for which takes_console_text is true), each line feed as
 // CR LF. False when the console did not take all of it.
 bool write_console_text(StandardStream stream, std::string_view text);
@@ -206,6 +208,31 @@ bool prompt_follows_output();
 // double-click or a drop on the program, and closes when it ends. False
 // otherwise, and always on POSIX.
 bool alone_on_own_console();
+
+// ---- Names, arguments and windows ------------------------------------------
+// On Windows the names are UTF-16 for the system and UTF-8 in the program,
+// converted in this layer alone; the program's own messages are UTF-8 there
+// too (locale_wants_utf8).
+
+// The program's arguments, its name first: on Windows from the wide command
+// line, each in UTF-8, so that a name outside the ANSI code page reaches the
+// program whole; `argv` elsewhere.
+std::vector<std::string> program_arguments(int argc, const char* const* argv);
+
+// The full path of the current directory, as names are held; empty when it
+// cannot be known.
+std::string current_directory();
+
+// `text`, a message, as the bytes a redirected standard stream gets: on
+// Windows, from UTF-8 to the ANSI code page (a letter it lacks becomes its
+// default character), in `storage` when anything changes; `text` itself
+// elsewhere.
+std::string_view redirected_text(std::string_view text, std::string& storage);
+
+// Empties the console's input of whatever was typed before: an Enter typed
+// during a long run must not answer a later question. Nothing to do where
+// standard input is no console window.
+void discard_typed_input();
 
 #ifdef _WIN32
 // The characters a console shows for `text` read in `code_page`, each line

@@ -41,6 +41,7 @@ struct Workspace {
   OutputBuffer output = make_output_buffer();
   OutputBuffer diagnostics = make_output_buffer(65536);
   RunOutputs outputs;
+  bool layout_from_first_line = false;  // files dropped, with no option
 };
 
 enum class EntryResult {
@@ -58,6 +59,19 @@ bool first_line_names_rga(InputFile& input, Workspace& work) {
   std::string_view first;
   return read_piece(work.reader, first) &&
          first.find("RGA=") != std::string_view::npos;
+}
+
+// A drop carries no option: a file whose first line holds "RGA=" is a
+// history, any other a daily file. The file is then opened again, to be
+// converted from its start. False after printing why it could not be.
+bool take_layout_from_first_line(InputFile& input, const std::string& path,
+                                 Workspace& work, ConversionOptions& options) {
+  options.history_layout = first_line_names_rga(input, work);
+  close_file(input.handle);
+  if (open_input_file(path, input.handle, input.unread) == InputOpening::Opened)
+    return true;
+  print_file_error(opening_error(), path, last_system_error());
+  return false;
 }
 
 // The output of an entry, and the console that must be written first.
@@ -150,7 +164,7 @@ EntryResult write_output(InputFile& input, std::string_view entry,
 
 // Converts one entry of a mask whose directory part is `directory`; its
 // output goes to `output_directory`, with the same ending.
-EntryResult convert_entry(const ConversionOptions& options,
+EntryResult convert_entry(const ConversionOptions& given_options,
                           std::string_view directory,
                           std::string_view output_directory,
                           const std::string& entry, Workspace& work) {
@@ -172,6 +186,10 @@ EntryResult convert_entry(const ConversionOptions& options,
     case InputOpening::Opened:
       break;
   }
+  ConversionOptions options = given_options;
+  if (work.layout_from_first_line &&
+      !take_layout_from_first_line(input, input_path, work, options))
+    return EntryResult::EndsRun;
   QuoteDate date;
   if (!options.history_layout && !date_from_file_name(entry, date)) {
     print_out({skip_text(input_path, Skip::NoDate)});
@@ -264,6 +282,7 @@ BatchEnd run_batch(const RunOptions& options) {
 BatchEnd run_dropped_files(int count, const char* const* files) {
   Batch batch;
   start_output(batch.work.diagnostics, diagnostics_sink());
+  batch.work.layout_from_first_line = true;
   for (int i = 0; i < count; ++i) {
     switch (convert_mask(files[i], ConversionOptions{}, true, batch)) {
       case MaskEnd::NoMatch:  // gone since it was dropped

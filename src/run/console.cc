@@ -1,6 +1,7 @@
 #include "run/console.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 #include "run/texts.h"
@@ -31,7 +32,10 @@ bool write_stream(FILE* file, StandardStream stream, bool as_text,
                   const char* data, std::size_t size) {
   if (as_text && write_console_text(stream, std::string_view(data, size)))
     return true;
-  return std::fwrite(data, 1, size, file) == size;
+  std::string storage;
+  const std::string_view bytes =
+      redirected_text(std::string_view(data, size), storage);
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 // Standard error is flushed too: a C runtime may buffer it when it is
@@ -79,6 +83,7 @@ void end_count_line() {
 }
 
 void pause_before_closing() {
+  discard_typed_input();
   print_out({"\nAppuyez sur Entree pour fermer cette fenetre."});
   std::fflush(stdout);
   for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();

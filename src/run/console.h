@@ -34,7 +34,8 @@ bool own_letters_in_utf8();
 // are. Never fails; a lost line feed is counted as finish_console counts.
 void end_count_line();
 
-// Asks, on standard output, for Enter before the window closes, and waits
+// Empties what was typed before (an Enter pressed during a long run), then
+// asks, on standard output, for Enter before the window closes, and waits
 // for a line (or the end) of standard input.
 void pause_before_closing();
 

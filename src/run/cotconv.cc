@@ -25,12 +25,9 @@ void hint_if_mask_not_first(int argc, const char* const* argv) {
     print_err({mask_first_hint(argc - 1, argv + 1)});
 }
 
-bool is_existing_file(const std::string& path) {
-  FileIdentity identity;
-  return existing_file_identity(path, identity) == IdentityQuery::Known;
-}
-
-int run_command(const CommandLine& command, int argc, const char* const* argv) {
+// Runs the command; `counted` tells whether the batch's count was printed.
+int run_command(const CommandLine& command, int argc, const char* const* argv,
+                bool& counted) {
   switch (command.action) {
     case CommandAction::NoArgument:
       print_out({help_text()});
@@ -51,8 +48,8 @@ int run_command(const CommandLine& command, int argc, const char* const* argv) {
       break;
   }
   const BatchEnd end = run_batch(command.options);
-  if (end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped)
-    end_count_line();  // the count was the batch's last message
+  counted = end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped;
+  if (counted) end_count_line();  // the count was the batch's last message
   switch (end) {
     case BatchEnd::AllConverted:
       return kExitSuccess;
@@ -72,17 +69,25 @@ int run_cotconv(int argc, const char* const* argv) {
   reserve_standard_streams();
   install_interrupt_handlers();
   const Launch launch =
-      launch_kind(alone_on_own_console(), argc, argv, is_existing_file);
+      launch_kind(alone_on_own_console(), argc, argv, names_existing_entry);
   print_out({banner_text()});
   int status = kExitSuccess;
+  bool counted = false;
   if (launch == Launch::Drop) {
     const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
     status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
+    counted = end != BatchEnd::Failed;
   } else {
     const CommandLine command =
         parse_command_line(argc, argv, names_existing_entry);
-    status = run_command(command, argc, argv);
+    status = run_command(command, argc, argv, counted);
   }
+  // A window says where the outputs went: the folder of a run from Win+R
+  // is seldom the one the user has in mind (the profile's).
+  if (launch == Launch::Drop && counted) print_out({drop_note_text()});
+  if (launch == Launch::Window && counted)
+    print_out({outputs_folder_text(current_directory())});
+  if (launch == Launch::DoubleClick) print_out({double_click_text()});
   // The window that Windows opened closes with the process: what it shows
   // must stay until the user has read it.
   if (launch != Launch::Command) pause_before_closing();

@@ -5,13 +5,13 @@
 namespace cotconv {
 
 Launch launch_kind(bool alone_on_console, int argc, const char* const* argv,
-                   EntryTest is_file) {
+                   EntryTest names_entry) {
   if (!alone_on_console) return Launch::Command;
-  if (argc < 2) return Launch::Window;
-  // Explorer passes the full path of each dropped file; a folder dropped
-  // among them makes it a plain run, whose messages say what went wrong.
+  if (argc < 2) return Launch::DoubleClick;
+  // Explorer passes the full path of each dropped file or folder; anything
+  // else is a command typed in Win+R or kept in a shortcut.
   for (int i = 1; i < argc; ++i)
-    if (!is_file(argv[i])) return Launch::Window;
+    if (!names_entry(argv[i])) return Launch::Window;
   return Launch::Drop;
 }
 

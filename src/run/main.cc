@@ -1,3 +1,7 @@
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
 #include "run/cotconv.h"
 
 #ifdef _WIN32
@@ -6,4 +10,15 @@
 int _dowildcard = 0;
 #endif
 
-int main(int argc, char** argv) { return cotconv::run_cotconv(argc, argv); }
+int main(int argc, char** argv) {
+  // On Windows the runtime's argv would lose every letter outside the ANSI
+  // code page: the arguments come from the platform layer, in UTF-8.
+  const std::vector<std::string> arguments =
+      cotconv::program_arguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments)
+    pointers.push_back(argument.c_str());
+  pointers.push_back(nullptr);
+  return cotconv::run_cotconv(static_cast<int>(arguments.size()),
+                              pointers.data());
+}

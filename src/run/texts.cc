@@ -270,4 +270,20 @@ std::string case_hint(std::string_view pattern, std::string_view name) {
          "' correspond a '" + std::string(name) + "'.\n";
 }
 
+// ---- The window that Windows opened ----------------------------------------
+
+std::string_view drop_note_text() {
+  return "\nChaque fichier .prn est a cote du fichier depose.\n";
+}
+
+std::string_view double_click_text() {
+  return "\ncotconv s'utilise dans une invite de commandes (cmd), ou en "
+         "deposant des fichiers sur cotconv.exe : voir LISEZMOI.txt.\n";
+}
+
+std::string outputs_folder_text(std::string_view folder) {
+  return "\nLes fichiers .prn sont dans le dossier '" + std::string(folder) +
+         "'.\n";
+}
+
 }  // namespace cotconv

@@ -94,6 +94,15 @@ std::string no_name_text(std::string_view pattern, std::string_view folder);
 std::string tilde_hint(std::string_view rest);
 std::string case_hint(std::string_view pattern, std::string_view name);
 
+// ---- The window that Windows opened ----------------------------------------
+// The last lines of a run alone on its console, before the pause: after a
+// drop's count, where the outputs are; after a double-click's help, how the
+// program is used; after the count of a command from Win+R or a shortcut,
+// the folder (the current one, in full) that holds the outputs.
+std::string_view drop_note_text();
+std::string_view double_click_text();
+std::string outputs_folder_text(std::string_view folder);
+
 }  // namespace cotconv
 
 #endif

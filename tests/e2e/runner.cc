@@ -17,7 +17,7 @@
 namespace e2e {
 
 static std::vector<std::string> command_for(
-    const std::vector<std::string>& args) {
+    const std::vector<std::string>& args, bool typed_ahead = false) {
   std::vector<std::string> command;
   if (const char* prefix = std::getenv("COTCONV_PREFIX")) {
     std::istringstream words(prefix);
@@ -25,6 +25,11 @@ static std::vector<std::string> command_for(
   }
   const char* binary = std::getenv("COTCONV_BINARY");
   command.push_back(binary ? binary : "cotconv");
+  if (typed_ahead) {
+    const char* typist = std::getenv("COTCONV_TYPE_AHEAD");
+    command.back() = typist ? typist : "type_ahead";
+    command.push_back(program_path(binary ? binary : "cotconv"));
+  }
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
@@ -82,7 +87,8 @@ static int open_terminal(std::string& slave) {
 pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
                     const Setting& setting, int* terminal) {
   const std::string work = (dir / "work").string();
-  const std::vector<std::string> command = command_for(args);
+  const std::vector<std::string> command =
+      command_for(args, setting.enter_typed_ahead);
   std::vector<char*> argv;
   for (const std::string& word : command)
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -94,8 +100,9 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
   int closed_pipe[2] = {-1, -1};
   if (setting.stdout_pipe_closed && pipe(closed_pipe) != 0) return -1;
   std::string slave;
-  const int master = setting.stdout_terminal ? open_terminal(slave) : -1;
-  if (setting.stdout_terminal && (master < 0 || terminal == nullptr)) return -1;
+  const bool with_terminal = setting.stdout_terminal || setting.own_console;
+  const int master = with_terminal ? open_terminal(slave) : -1;
+  if (with_terminal && (master < 0 || terminal == nullptr)) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(work.c_str()) != 0) _exit(126);
@@ -113,7 +120,10 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
         setting.streams_merged
             ? out_fd
             : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in_fd = open("/dev/null", O_RDONLY);
+    const int in_fd = setting.own_console
+                          ? open(slave.c_str(), O_RDWR | O_NOCTTY)
+                          : open("/dev/null", O_RDONLY);
+    if (setting.own_console) close(master);
     if (out_fd < 0 || err_fd < 0 || in_fd < 0) _exit(126);
     if (setting.stdout_pipe_closed) {
       close(closed_pipe[0]);  // no reader is left
@@ -148,7 +158,7 @@ pid_t start_program(const fs::path& dir, const std::vector<std::string>& args,
     close(closed_pipe[0]);
     close(closed_pipe[1]);
   }
-  if (setting.stdout_terminal) *terminal = master;
+  if (with_terminal) *terminal = master;
   return pid;
 }
 
@@ -276,6 +286,7 @@ void run_case(const Case& c) {
   const pid_t holder = hold_open(dir, c.setting.held_open);
   int terminal = -1;
   const pid_t pid = start_program(dir, args, c.setting, &terminal);
+  if (c.setting.own_console) answer_pause(dir, pid, terminal);
   const int status = wait_for(pid);
   release(dir, holder);
   Files expected = c.files;

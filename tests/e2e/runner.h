@@ -61,6 +61,14 @@ struct Setting {
   // under qemu-user cannot load from the host's little-endian files
   // (COTCONV_NO_UTF8_LOCALE is then set): the case is left out there.
   bool utf8_locale = false;
+  // Standard input is a terminal, which Wine makes the console of the
+  // process it starts: the program is alone on its console, as in the window
+  // that Windows opens for a double-click, Win+R or a drop. The case waits
+  // for the pause's prompt, checks that the window stays, then types Enter.
+  bool own_console = false;
+  // An Enter is already typed in that console when the program starts, as
+  // during a long run (COTCONV_TYPE_AHEAD names the program that types it).
+  bool enter_typed_ahead = false;
 };
 
 struct Case {
@@ -128,6 +136,11 @@ void run_case(const Case& c);
 std::pair<int, Files> run_in(const fs::path& dir, const Files& files,
                              const std::vector<std::string>& args,
                              const Setting& setting);
+
+// For a case on its own console: waits for the pause's prompt in
+// `dir`/stdout, checks that the program still waits a moment later, then
+// types Enter on `terminal` and closes it.
+void answer_pause(const fs::path& dir, pid_t pid, int terminal);
 
 // Waits up to ten seconds for `ready`; false if it never was.
 template <typename Ready>
