@@ -100,6 +100,13 @@ MESSAGES = [
     ("  Ce fichier semble etre un fichier du jour : relancez sans l'option "
      "-i.", BOTH),
     ("Appuyez sur Entree pour fermer cette fenetre.", (WINDOWS,)),
+    # The inputs named for what they are at their first bytes.
+    ("Fichier '%s' ignore : ce n'est pas un fichier texte (classeur ou "
+     "document ?) : enregistrez-le au format CSV.", BOTH),
+    ("Fichier '%s' ignore : c'est une page web, pas le fichier de cours : "
+     "telechargez le fichier texte.", BOTH),
+    ("Fichier '%s' ignore : sa premiere ligne porte 'RGA=', c'est un "
+     "historique.", BOTH),
 ]
 
 # The sources whose texts are messages; the constants that hold the banner
