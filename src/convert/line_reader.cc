@@ -36,10 +36,12 @@ void take_block(LineReader& reader, std::size_t block_start) {
 // Moves the bytes not yet handed out to the front and reads one more block.
 void fill(LineReader& reader) {
   char* data = reader.buffer.data();
-  std::memmove(data, data + reader.begin, reader.end - reader.begin);
-  reader.end -= reader.begin;
-  if (reader.first_nul != kNoNul) reader.first_nul -= reader.begin;
-  reader.begin = 0;
+  const std::size_t from = std::min(reader.begin, reader.kept);
+  std::memmove(data, data + from, reader.end - from);
+  reader.end -= from;
+  reader.begin -= from;
+  if (reader.first_nul != kNoNul) reader.first_nul -= from;
+  if (reader.kept != kNoNul) reader.kept -= from;
   const std::ptrdiff_t count = reader.source.read(
       reader.source.context, data + reader.end, capacity(reader) - reader.end);
   if (count <= 0) {
@@ -73,7 +75,7 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.begin = reader.end = 0;
   reader.at_end = reader.failed = false;
   reader.piece_flags = 0;
-  reader.first_nul = kNoNul;
+  reader.first_nul = reader.kept = kNoNul;
 }
 
 void cut_at_nul(LineReader& reader, std::string_view& piece) {

@@ -58,6 +58,9 @@ struct LineReader {
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;
+  // Where a piece starts that the reader keeps through its refills, moved
+  // with the bytes not yet handed out; kNoNul when none is kept.
+  std::size_t kept = kNoNul;
 };
 
 // A reader with a block buffer of `block_size` bytes (at least four pieces),

@@ -2,7 +2,6 @@
 #define COTCONV_CONVERT_LINE_REST_H
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "convert/line_reader.h"
@@ -19,12 +18,12 @@ struct LineRest {
   bool last_cut = false;    // when not blank, the last of them was cut too
 };
 
-// Reads the pieces that follow `piece`, the last one read, which its line's
-// length cut, up to the line's end or the first that holds text. `piece` is
-// first copied into `copy`, with kReadAhead readable bytes after it, and
-// made to point there. Rare: a line longer than a piece.
-LineRest read_line_rest(LineReader& reader, std::string& copy,
-                        std::string_view& piece);
+// Reads the pieces that follow `piece`, the last one the reader handed out,
+// which its line's length cut, up to the line's end or the first that holds
+// text. The reader keeps `piece`, its text and its slack, in its buffer
+// meanwhile: `piece` is made to point where it then lies, and stays valid
+// until the next read. Rare: a line longer than a piece.
+LineRest read_line_rest(LineReader& reader, std::string_view& piece);
 
 // Whether a piece cut by the length of its line, `text` once trimmed, may
 // still hold the whole line: it fits the longest line.

@@ -167,36 +167,38 @@ struct FileContext {
   return true;
 }
 
-// A piece that a NUL byte followed by text or its line's length cut, or
-// one that follows a cut: rejected, unless it holds its whole line, which
-// then goes on with only empty columns and blanks. Moves `line_index` past
-// the pieces of the line read after it; `after_cut` then says whether the
-// last piece read was cut. Returns whether a record was written. Rare: kept
-// out of the loop.
-[[gnu::noinline]] bool convert_cut_piece(
-    LineReader& lines, std::string_view piece, std::int64_t& line_index,
-    bool& after_cut, const FileContext& file, LineFields& fields,
-    OutputBuffer& out, OutputBuffer& diagnostics) {
+// What becomes of a piece that a NUL byte followed by text or its line's
+// length cut, or of one that follows a cut.
+struct CutPiece {
+  bool whole;               // it holds its whole line: convert it
+  std::int64_t last_index;  // the index of the last piece of the line read
+  bool after_cut;           // that piece was cut too
+};
+
+// Reports such a piece, at `line_index`, unless it holds its whole line,
+// which then goes on with only empty columns and blanks: `piece` then
+// points where the reader keeps it. Reads the pieces of the line
+// that follow it as far as needed, and reports them. Rare: kept out of the
+// loop, which converts a whole line as any other.
+[[gnu::noinline]] CutPiece take_cut_piece(LineReader& lines,
+                                          std::string_view& piece,
+                                          std::int64_t line_index,
+                                          bool after_cut,
+                                          OutputBuffer& diagnostics) {
   const std::uint8_t flags = std::exchange(lines.piece_flags, 0);
   const bool cut = (flags & kPieceCut) != 0;
   if (!cut || after_cut || (flags & kPieceHadNul) != 0 ||
       !may_be_whole(piece)) {
     report_line(diagnostics, line_index,
                 cut || after_cut ? kLongLine : kNulByte, Hint::Without);
-    after_cut = cut;
-    return false;
+    return {false, line_index, cut};
   }
-  std::string copy;
-  const LineRest rest = read_line_rest(lines, copy, piece);
-  const std::int64_t first = line_index;
-  line_index += rest.pieces;
-  after_cut = rest.last_cut;
-  if (rest.blank)
-    return convert_data_line({piece, copy.data() + copy.size()}, first, file,
-                             fields, out, diagnostics);
-  for (std::int64_t i = first; i <= line_index; ++i)
-    report_line(diagnostics, i, kLongLine, Hint::Without);
-  return false;
+  const LineRest rest = read_line_rest(lines, piece);
+  const CutPiece taken{rest.blank, line_index + rest.pieces, rest.last_cut};
+  if (!rest.blank)
+    for (std::int64_t i = line_index; i <= taken.last_index; ++i)
+      report_line(diagnostics, i, kLongLine, Hint::Without);
+  return taken;
 }
 
 // The history layout's first line, and what its ticker leaves the file.
@@ -208,10 +210,10 @@ struct FirstLine {
 };
 
 // Reads the history layout's first line; reports a missing or cut ticker,
-// and the pieces of a longer line read past it. `copy` holds the line when
-// it was longer than a piece.
-FirstLine read_first_line(LineReader& lines, std::string& copy,
-                          OutputBuffer& diagnostics, FileSummary& found) {
+// and the pieces of a longer line read past it. The ticker stays valid
+// until the next read.
+FirstLine read_first_line(LineReader& lines, OutputBuffer& diagnostics,
+                          FileSummary& found) {
   std::string_view untrimmed;
   if (!read_piece(lines, untrimmed)) untrimmed = {};
   std::uint8_t flags = std::exchange(lines.piece_flags, 0);
@@ -220,7 +222,7 @@ FirstLine read_first_line(LineReader& lines, std::string& copy,
   LineRest rest;
   if ((flags & kPieceCut) != 0 && (flags & kPieceHadNul) == 0 &&
       may_be_whole(first)) {
-    rest = read_line_rest(lines, copy, untrimmed);
+    rest = read_line_rest(lines, untrimmed);
     if (rest.blank) flags = 0;  // the line is whole
     first = untrimmed;
     trim_line_end(first);
@@ -273,8 +275,7 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
   // another line's fields: every piece of such a line is rejected.
   bool after_cut = false;
   if (options.history_layout) {
-    std::string copy;
-    const FirstLine first = read_first_line(lines, copy, diagnostics, found);
+    const FirstLine first = read_first_line(lines, diagnostics, found);
     if (first.ticker.empty() && !first.stop_run) return FileOutcome::ReadFailed;
     if (first.stop_run)
       return flush(output) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
@@ -303,15 +304,21 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
       found.kind = FileKind::HistoryFile;
       return FileOutcome::NotQuotes;
     }
+    std::int64_t rest_pieces = 0;  // of a whole line longer than a piece
     if ((lines.piece_flags | static_cast<unsigned>(after_cut)) != 0)
         [[unlikely]] {
-      records += convert_cut_piece(lines, piece, line_index, after_cut, file,
-                                   fields, output, diagnostics);
-    } else {
-      records += convert_data_line(with_slack(lines, piece), line_index, file,
-                                   fields, output, diagnostics);
+      const CutPiece taken =
+          take_cut_piece(lines, piece, line_index, after_cut, diagnostics);
+      after_cut = taken.after_cut;
+      if (!taken.whole) {
+        line_index = taken.last_index + 1;
+        continue;
+      }
+      rest_pieces = taken.last_index - line_index;
     }
-    ++line_index;
+    records += convert_data_line(with_slack(lines, piece), line_index, file,
+                                 fields, output, diagnostics);
+    line_index += 1 + rest_pieces;
     if (output.failed) return FileOutcome::WriteFailed;
   }
   found.data_lines = line_index - first_data_line;
