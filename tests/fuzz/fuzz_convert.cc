@@ -17,6 +17,7 @@
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
+#include "convert/file_kind.h"
 #include "convert/price_check.h"
 #include "convert/quote_date.h"
 #include "convert/quote_file.h"
@@ -86,13 +87,22 @@ struct Line {
   std::string untrimmed;  // up to its first NUL
   std::string text;
   bool long_part = false;
-  bool held_nul = false;  // the text ends at a NUL byte
+  bool held_nul = false;  // text followed a NUL byte
+  bool cut = false;       // its line goes on past it
+  bool whole = false;     // its line goes on with blanks only: converted
+  bool silent = false;    // those blanks: neither written nor reported
 };
+
+bool is_trimmed(char c) {
+  return std::string_view("\r\n \t;").find(c) != std::string_view::npos;
+}
 
 // The text's lines: pieces of at most 499 characters through their line
 // feed, each up to its first NUL, trailing CR, LF, space, tab and ';' off;
 // a piece that ends before its line feed, and the pieces after it up to
-// that line feed, are parts of a long line.
+// that line feed, are parts of a long line. A long line whose first piece
+// holds all its text, within 498 characters, is whole: the rest pieces
+// are only blanks, ';' and NUL bytes.
 std::vector<Line> lines_of(const std::string& text) {
   std::vector<Line> lines;
   std::string piece;
@@ -100,11 +110,13 @@ std::vector<Line> lines_of(const std::string& text) {
   const auto finish = [&](bool cut) {
     const std::size_t nul = piece.find('\0');
     std::string line = piece.substr(0, nul);
-    while (!line.empty() && std::string_view("\r\n \t;").find(line.back()) !=
-                                std::string_view::npos)
-      line.pop_back();
-    lines.push_back({piece.substr(0, nul), line, cut || in_long_line,
-                     nul != std::string::npos});
+    while (!line.empty() && is_trimmed(line.back())) line.pop_back();
+    bool held_nul = false;
+    if (nul != std::string::npos)
+      for (std::size_t i = nul; i < piece.size(); ++i)
+        held_nul = held_nul || (piece[i] != '\0' && !is_trimmed(piece[i]));
+    lines.push_back(
+        {piece.substr(0, nul), line, cut || in_long_line, held_nul, cut});
     in_long_line = cut;
     piece.clear();
   };
@@ -113,6 +125,21 @@ std::vector<Line> lines_of(const std::string& text) {
     if (text[i] == '\n' || piece.size() == 499) finish(text[i] != '\n');
   }
   if (!piece.empty()) finish(false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool starts_long = lines[i].cut && !(i > 0 && lines[i - 1].cut);
+    if (!starts_long || lines[i].held_nul || lines[i].text.size() >= 499)
+      continue;
+    std::size_t end = i + 1;  // past the line's last piece
+    bool blank = true;
+    while (end < lines.size() && blank) {
+      blank = lines[end].text.empty() && !lines[end].held_nul;
+      if (!lines[end++].cut) break;
+    }
+    if (!blank) continue;
+    lines[i].whole = true;
+    lines[i].long_part = false;
+    for (std::size_t j = i + 1; j < end; ++j) lines[j].silent = true;
+  }
   return lines;
 }
 
@@ -183,27 +210,35 @@ Converted reference_convert(std::string_view input,
                             const ConversionOptions& options,
                             std::string_view header) {
   Converted result{FileOutcome::Continue, std::string(header), ""};
+  // What the first block holds: a workbook or a web page gives nothing.
+  if (file_kind(input.substr(0, 4096)) != FileKind::QuoteText)
+    return {FileOutcome::NotQuotes, "", ""};
   const std::vector<Line> lines = lines_of(text_of(input));
+  // A history file in the daily layout, from its line 0.
+  if (!options.history_layout && !lines.empty() &&
+      lines[0].text.find("RGA=") != std::string::npos)
+    return {FileOutcome::NotQuotes, "", ""};
   std::size_t first_data = 0;
   std::string history_ticker;
   if (options.history_layout) {
     history_ticker = history_ticker_of(lines.empty() ? "" : lines[0].text);
-    if (history_ticker.empty()) {
-      result.outcome = FileOutcome::StopRun;
-      result.diagnostics =
-          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
-      result.diagnostics += kHint;
-      return result;
-    }
     // A first line cut short whose ticker runs to its end: it may be cut.
-    const std::string& first = lines[0].untrimmed;
+    const std::string first = lines.empty() ? "" : lines[0].untrimmed;
     const std::size_t rga = first.find("RGA=");
-    if ((lines[0].long_part || lines[0].held_nul) &&
+    if (!lines.empty() && (lines[0].long_part || lines[0].held_nul) &&
+        rga != std::string::npos &&
         first.find_first_of("\t;,\"", rga + 4) == std::string::npos) {
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
           "->Ligne 0 : le code qui suit 'RGA=' est coupe (ligne trop longue ou "
           "caractere nul).\n";
+      return result;
+    }
+    if (history_ticker.empty()) {
+      result.outcome = FileOutcome::StopRun;
+      result.diagnostics =
+          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
+      result.diagnostics += kHint;
       return result;
     }
     first_data = 1;
@@ -215,6 +250,7 @@ Converted reference_convert(std::string_view input,
     const std::string& line = lines[index].text;
     const std::string rejected =
         "->Ligne " + std::to_string(index) + " ignoree : ";
+    if (lines[index].silent) continue;
     if (lines[index].long_part) {
       result.diagnostics +=
           rejected + "la ligne est trop longue (498 caracteres au plus).\n";
@@ -290,13 +326,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                size - 1);
 
   const Converted converted = convert(input, options, chunk);
+  if (converted.outcome == FileOutcome::NotQuotes) {
+    const Converted expected = reference_convert(input, options, kHeader);
+    if (expected.outcome != FileOutcome::NotQuotes ||
+        !converted.output.empty() || !converted.diagnostics.empty())
+      std::abort();
+    return 0;
+  }
   if (converted.outcome != FileOutcome::Continue &&
       converted.outcome != FileOutcome::StopRun)
     std::abort();
   const auto records = records_of(converted.output, kHeader);
 
-  // Every line read is written or reported; the RGA= line counts apart.
-  const auto lines = static_cast<long>(lines_of(text_of(input)).size());
+  // Every line read is written or reported, but the blank rest of a whole
+  // line; the RGA= line counts apart.
+  const std::vector<Line> pieces = lines_of(text_of(input));
+  const auto lines = static_cast<long>(std::count_if(
+      pieces.begin(), pieces.end(), [](const Line& l) { return !l.silent; }));
   const long messages = count_messages(converted.diagnostics);
   if (converted.outcome == FileOutcome::StopRun) {
     if (!options.history_layout || !records.empty() || messages != 1)
