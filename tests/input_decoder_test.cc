@@ -155,6 +155,87 @@ TEST(InputDecoder, UnicodeTextReadsAsCodePage1252) {
   }
 }
 
+std::string utf16_be(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit >> 8);
+    bytes += static_cast<char>(unit & 0xFF);
+  }
+  return bytes;
+}
+
+// How a file without a mark, or with the big-endian one, is read: decided
+// from the first block, whatever the later ones hold.
+TEST(InputDecoder, ReadingIsDecidedFromTheFirstBlock) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+  };
+  const std::string line = "Code;Nom\r\n";  // ten characters and CR LF
+  const Case cases[] = {
+      {"pure ASCII passes unchanged", "1;A;1;2;3;4;5\n", "1;A;1;2;3;4;5\n"},
+      {"UTF-8 without a mark",
+       "R\xC3\xA9"
+       "f;1\xC2\xA0"
+       "234\n",
+       "R\xE9"
+       "f;1\xA0"
+       "234\n"},
+      {"a UTF-8 character cut by the block's end counts as valid",
+       std::string(4093, 'a') + "\xC3\xA9\xC2" +
+           "\xA0"
+           "b",
+       std::string(4093, 'a') + "\xE9\xA0"
+                                "b"},
+      {"UTF-8 only past the first block passes unchanged",
+       std::string(4096, 'a') + "\xC3\xA9",
+       std::string(4096, 'a') + "\xC3\xA9"},
+      {"one code page 1252 \xE9 followed by a letter",
+       "Soci\xE9t\xE9;1\xC2\xA0", "Soci\xE9t\xE9;1\xC2\xA0"},
+      {"a cut character before a plain byte is no UTF-8",
+       "\xC3\xA9\xC3"
+       "a",
+       "\xC3\xA9\xC3"
+       "a"},
+      {"big-endian UTF-16 after FE FF", "\xFE\xFF" + utf16_be(u"R\u00E9f\r\n"),
+       "R\xE9"
+       "f\r\n"},
+      {"UTF-16LE without a mark: a first line of ASCII",
+       utf16(u"Code;Nom\r\n\u00E9\r\n"), line + "\xE9\r\n"},
+      {"UTF-16BE without a mark", utf16_be(u"Code;Nom\r\n\u00E9\r\n"),
+       line + "\xE9\r\n"},
+      {"eight characters up to the block's end", utf16(u"RGA=FR00"),
+       "RGA=FR00"},
+      {"tabs count as printable", utf16(u"Code\tNom\tA\n"), "Code\tNom\tA\n"},
+      {"seven characters are too few", utf16(u"RGA=FR0\n"),
+       std::string("R\0G\0A\0=\0F\0R\0"
+                   "0\0\n\0",
+                   16)},
+      {"a NUL elsewhere in the first line", std::string("Code;N\0\0om\r\n", 12),
+       std::string("Code;N\0\0om\r\n", 12)},
+      {"a letter outside ASCII in the first line",
+       utf16(u"Soci\u00E9t\u00E9 g\u00E9n\u00E9rale\n"),
+       utf16(u"Soci\u00E9t\u00E9 g\u00E9n\u00E9rale\n")},
+      {"a mark saved again as letters in UTF-16",
+       "\xFF\xFE" + utf16(u"\u00EF\u00BB\u00BF"
+                          "1;A\n"),
+       "1;A\n"},
+      {"the same letters in a code page 1252 file stay",
+       "\xEF\xBB"
+       "a;\xBF\n",
+       "\xEF\xBB"
+       "a;\xBF\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t chunk : {std::size_t{1}, c.file.size() + 1}) {
+      SCOPED_TRACE(chunk);
+      EXPECT_EQ(read_all(c.file, chunk, 4096), c.text);
+    }
+  }
+}
+
 TEST(InputDecoder, ReadErrorsArePassedOn) {
   for (const std::size_t fail_after : {0, 1, 4}) {
     MemorySource memory{"\xFF\xFE" + utf16(u"abcdef"), 1, 0, fail_after};

@@ -105,6 +105,13 @@ MESSAGES = [
     ("cotconv s'utilise dans une invite de commandes (cmd), ou en deposant "
      "des fichiers sur cotconv.exe : voir LISEZMOI.txt.", (WINDOWS,)),
     ("Les fichiers .prn sont dans le dossier '%s'.", (WINDOWS,)),
+    # The inputs named for what they are at their first bytes.
+    ("Fichier '%s' ignore : ce n'est pas un fichier texte (classeur ou "
+     "document ?) : enregistrez-le au format CSV.", BOTH),
+    ("Fichier '%s' ignore : c'est une page web, pas le fichier de cours : "
+     "telechargez le fichier texte.", BOTH),
+    ("Fichier '%s' ignore : sa premiere ligne porte 'RGA=', c'est un "
+     "historique.", BOTH),
 ]
 
 # The sources whose texts are messages; the constants that hold the banner

@@ -8,7 +8,9 @@ spreadsheet saves them again (fields in quotes, decimal commas, spaces and
 no-break spaces in the numbers, a one-digit day and month in the dates), and
 checks that pandas reads every .prn: the header's columns on every row, the
 dates in the %y%m%d form, the prices and the volume as numbers. Each re-saved
-file must give the records of its original.
+file must give the records of its original. So must the files that
+LibreOffice and gnumeric wrote in tests/fixtures/resaves (see its
+make_fixtures.sh), and the workbook there must give no .prn.
 """
 
 import pathlib
@@ -19,6 +21,16 @@ import sys
 import tempfile
 
 import pandas
+
+# The files the real programs wrote: the layout, the fixture, the name it is
+# converted under, and the example whose records it must give (None: no
+# output at all, as for a workbook).
+FIXTURES = [
+    (False, "20100611_utf8.txt", "20100611_utf8.txt", "20100611"),
+    (False, "20100611_utf16.txt", "20100611_utf16.txt", "20100611"),
+    (False, "20100611.xlsx", "20100611_classeur.txt", None),
+    (True, "indice_jjmmaa.txt", "indice_jjmmaa.txt", "indice"),
+]
 
 NUMBER = re.compile(r"^-?\d+(\.\d+)?$")
 DATE = re.compile(r"^(\d\d)/(\d\d)/(\d{4})$")
@@ -88,12 +100,23 @@ def main():
                 resaved = inputs / (original.stem + "_tableur.txt")
                 resaved.write_bytes(resave(original.read_text(encoding="cp1252"),
                                            history).encode("cp1252"))
+            fixtures = [f for f in FIXTURES if f[0] == history]
+            for _, fixture, name, _ in fixtures:
+                shutil.copy(source / "tests" / "fixtures" / "resaves" / fixture,
+                            inputs / name)
             out = convert(cotconv, inputs, work, history)
             for original in sorted(folder.glob("*.txt")):
                 prn = out / (original.stem + ".prn")
                 twin = out / (original.stem + "_tableur.prn")
                 if prn.read_bytes() != twin.read_bytes():
                     raise SystemExit(f"{twin.name} differs from {prn.name}")
+            for _, fixture, name, original in fixtures:
+                prn = out / (pathlib.Path(name).stem + ".prn")
+                if original is None:
+                    if prn.exists():
+                        raise SystemExit(f"{fixture} gave {prn.name}")
+                elif prn.read_bytes() != (out / (original + ".prn")).read_bytes():
+                    raise SystemExit(f"{fixture} differs from {original}.txt")
             for prn in sorted(out.glob("*.prn")):
                 rows = load(prn)
                 print(f"{prn.parent.name}/{prn.name}: {rows} rows")

@@ -35,7 +35,7 @@ TEST(ConvertHistory, TickerAfterRgaAndRealDates) {
        ""},
       // Each was written before, with a date column that meant nothing.
       {"dates that are not real are rejected", history(),
-       "RGA=K\n11/06/10;1;2;3;4;5\n11.06.2100;1;2;3;4;5\n29/02/2010;1;2;3;4;5\n"
+       "RGA=K\n11/06/1;1;2;3;4;5\n11.06.2100;1;2;3;4;5\n29/02/2010;1;2;3;4;5\n"
        "31/04/2010;1;2;3;4;5\n11/13/2010;1;2;3;4;5\n 1/06/2010;1;2;3;4;5\n"
        "11/06/20x0;1;2;3;4;5\n11/06/1899;1;2;3;4;5\n11062010;1;2;3;4;5\n"
        "11/06/" +
@@ -49,7 +49,7 @@ TEST(ConvertHistory, TickerAfterRgaAndRealDates) {
        "invalide\n"},
       // The date is the line's first check, as the code is in a daily file.
       {"a bad date is told before a bad price", history(),
-       "RGA=K\n11/06/10;N.C.;2;3;4;5\n", "", bad_date_1},
+       "RGA=K\n11/06/1;N.C.;2;3;4;5\n", "", bad_date_1},
       {"line numbers count the RGA= line", history(),
        "RGA=K\n11/06/2010;1;2;3;4\n11/06/2010;1;2;3;4;5\n",
        "K,D,100611,0,1,2,3,4,5,0\r\n",

@@ -208,7 +208,8 @@ TEST(ConvertDaily, ALineWithANulByteIsRejected) {
        "1,D,100611,0,1,2,3,4,5,0\r\n", "->Ligne 0" + nul},
       {"NUL bytes in two lines of one block, and the line after", daily(),
        "\0\n1;A;\0;2;3;4;5\r\n1;A;1;2;3;4;5"s, "1,D,100611,0,1,2,3,4,5,0\r\n",
-       "->Ligne 0" + nul + "->Ligne 1" + nul},
+       "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n"s + kHint +
+           "->Ligne 1" + nul},
       // Its ticker ends before the NUL byte.
       {"in the history layout's first line", history(),
        "RGA=K;\0x\n11/06/2010;1;2;3;4;5\n"s, "K,D,100611,0,1,2,3,4,5,0\r\n",

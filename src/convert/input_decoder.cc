@@ -10,6 +10,7 @@ namespace cotconv {
 namespace {
 
 constexpr std::string_view kUnicodeMark = "\xFF\xFE";
+constexpr std::string_view kBigEndianMark = "\xFE\xFF";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool is_high_surrogate(std::uint16_t unit) {
@@ -19,7 +20,7 @@ bool is_low_surrogate(std::uint16_t unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// Converts the `size` UTF-16LE bytes at `data` in place, carrying a half
+// Converts the `size` UTF-16 bytes at `data` in place, carrying a half
 // code unit and a high surrogate over to the next call; returns the count of
 // code page 1252 bytes. Each byte written lies before the code unit being
 // read, so nothing is overwritten before it is read.
@@ -28,9 +29,10 @@ std::size_t convert_in_place(InputDecoder& source, char* data,
   std::size_t written = 0;
   std::size_t at = 0;
   for (; at + 1 < size; at += 2) {
+    const auto first = static_cast<unsigned char>(data[at]);
+    const auto second = static_cast<unsigned char>(data[at + 1]);
     const auto unit = static_cast<std::uint16_t>(
-        static_cast<unsigned char>(data[at]) |
-        static_cast<unsigned char>(data[at + 1]) << 8);
+        source.big_endian ? first << 8 | second : first | second << 8);
     if (source.has_high_surrogate) {
       source.has_high_surrogate = false;
       data[written++] = '?';  // the pair, or the lone high surrogate
@@ -123,6 +125,58 @@ std::size_t convert_utf8_in_place(InputDecoder& source, char* data,
   return written;
 }
 
+// True when `block` is valid UTF-8 with one whole multi-byte character at
+// least; a character that its end cuts counts as valid. Runs of ASCII are
+// passed over sixteen bytes at a time: the block is a whole file's text
+// when the file is small.
+bool is_utf8_text(std::string_view block) {
+  const auto* const bytes =
+      reinterpret_cast<const unsigned char*>(block.data());
+  const std::size_t size = block.size();
+  bool multi_byte = false;
+  std::size_t at = 0;
+  while (at < size) {
+    if (at + 16 <= size) {
+      std::uint64_t low;
+      std::uint64_t high;
+      std::memcpy(&low, bytes + at, 8);
+      std::memcpy(&high, bytes + at + 8, 8);
+      if (((low | high) & 0x8080808080808080ULL) == 0) {
+        at += 16;
+        continue;
+      }
+    }
+    if (bytes[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Lead lead = utf8_lead(bytes[at]);
+    if (lead.length == 0) return false;
+    const std::size_t valid = utf8_valid_part(bytes + at, size - at, lead);
+    if (valid < lead.length) return at + valid == size && multi_byte;
+    multi_byte = true;
+    at += valid;
+  }
+  return multi_byte;
+}
+
+bool is_utf16_line_byte(char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); }
+
+// True when `block` begins with a line of UTF-16 whose every character is
+// printable ASCII, at least eight of them, and which ends at a line end or
+// with the block: `text_at` is 0 for the little-endian order, 1 for the
+// big-endian one.
+bool begins_with_utf16_line(std::string_view block, std::size_t text_at) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at + 1 < block.size(); at += 2, ++characters) {
+    const char c = block[at + text_at];
+    if (block[at + 1 - text_at] != '\0') return false;
+    if (c == '\r' || c == '\n') break;
+    if (!is_utf16_line_byte(c)) return false;
+  }
+  return characters >= 8;
+}
+
 std::ptrdiff_t read_utf8(InputDecoder& source, char* buffer, std::size_t size) {
   for (;;) {
     std::size_t raw = source.pending_count;
@@ -166,13 +220,13 @@ std::ptrdiff_t read_utf16(InputDecoder& source, char* buffer,
   }
 }
 
-// Reads at least the first three bytes, unless the input is shorter, and
-// decides from them how to read the rest.
+// Reads the first block, the whole of `size` unless the input is shorter,
+// and decides from it how to read the input.
 std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
                           std::size_t size) {
   source.sniffed = true;
   std::size_t total = 0;
-  while (total < kUtf8Mark.size() && total < size) {
+  while (total < size) {
     const std::ptrdiff_t count =
         source.file.read(source.file.context, buffer + total, size - total);
     if (count < 0) return count;
@@ -184,16 +238,30 @@ std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
   }
   const std::string_view start(buffer, total);
   std::size_t mark = 0;
-  if (start.starts_with(kUnicodeMark)) {
+  if (start.starts_with(kUnicodeMark) || start.starts_with(kBigEndianMark)) {
     source.utf16 = true;
+    source.big_endian = start.starts_with(kBigEndianMark);
     mark = kUnicodeMark.size();
   } else if (start.starts_with(kUtf8Mark)) {
     source.utf8 = true;
     mark = kUtf8Mark.size();
+  } else if (begins_with_utf16_line(start, 0)) {
+    source.utf16 = true;
+  } else if (begins_with_utf16_line(start, 1)) {
+    source.utf16 = source.big_endian = true;
+  } else {
+    source.utf8 = is_utf8_text(start);
   }
   std::memmove(buffer, buffer + mark, total - mark);
   std::size_t decoded = total - mark;
-  if (source.utf16) decoded = convert_in_place(source, buffer, decoded);
+  if (source.utf16) {
+    decoded = convert_in_place(source, buffer, decoded);
+    // A UTF-8 mark read as three letters and saved again in UTF-16.
+    if (std::string_view(buffer, decoded).starts_with(kUtf8Mark)) {
+      decoded -= kUtf8Mark.size();
+      std::memmove(buffer, buffer + kUtf8Mark.size(), decoded);
+    }
+  }
   if (source.utf8) decoded = convert_utf8_in_place(source, buffer, decoded);
   if (decoded > 0) return static_cast<std::ptrdiff_t>(decoded);
   // A count of 0 would read as the end of the input: what follows the mark

@@ -19,13 +19,29 @@ std::size_t find_nul(const LineReader& reader, std::size_t from) {
              : static_cast<std::size_t>(static_cast<const char*>(nul) - data);
 }
 
+// Makes the bytes from `block_start` to `end`, just read, the reader's: the
+// first Ctrl-Z ends the input.
+void take_block(LineReader& reader, std::size_t block_start) {
+  char* data = reader.buffer.data();
+  if (const void* ctrl_z =
+          std::memchr(data + block_start, kCtrlZ, reader.end - block_start)) {
+    reader.end =
+        static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
+    reader.at_end = true;
+  }
+  if (reader.first_nul == kNoNul)
+    reader.first_nul = find_nul(reader, block_start);
+}
+
 // Moves the bytes not yet handed out to the front and reads one more block.
 void fill(LineReader& reader) {
   char* data = reader.buffer.data();
-  std::memmove(data, data + reader.begin, reader.end - reader.begin);
-  reader.end -= reader.begin;
-  if (reader.first_nul != kNoNul) reader.first_nul -= reader.begin;
-  reader.begin = 0;
+  const std::size_t from = std::min(reader.begin, reader.kept);
+  std::memmove(data, data + from, reader.end - from);
+  reader.end -= from;
+  reader.begin -= from;
+  if (reader.first_nul != kNoNul) reader.first_nul -= from;
+  if (reader.kept != kNoNul) reader.kept -= from;
   const std::ptrdiff_t count = reader.source.read(
       reader.source.context, data + reader.end, capacity(reader) - reader.end);
   if (count <= 0) {
@@ -35,14 +51,14 @@ void fill(LineReader& reader) {
   }
   const std::size_t block_start = reader.end;
   reader.end += static_cast<std::size_t>(count);
-  if (const void* ctrl_z =
-          std::memchr(data + block_start, kCtrlZ, reader.end - block_start)) {
-    reader.end =
-        static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - data);
-    reader.at_end = true;
-  }
-  if (reader.first_nul == kNoNul)
-    reader.first_nul = find_nul(reader, block_start);
+  take_block(reader, block_start);
+}
+
+// The characters a line may end with that hold nothing: those trim_line_end
+// removes, and NUL bytes.
+bool is_blank_end(std::string_view text) {
+  return text.find_first_not_of(std::string_view("\0\r\n \t;", 6)) ==
+         std::string_view::npos;
 }
 
 }  // namespace
@@ -59,15 +75,40 @@ void start_reading(LineReader& reader, ByteSource source) {
   reader.begin = reader.end = 0;
   reader.at_end = reader.failed = false;
   reader.piece_flags = 0;
-  reader.first_nul = kNoNul;
+  reader.first_nul = reader.kept = kNoNul;
 }
 
 void cut_at_nul(LineReader& reader, std::string_view& piece) {
   const char* const data = reader.buffer.data();
-  piece = piece.substr(
-      0, static_cast<std::size_t>(data + reader.first_nul - piece.data()));
-  reader.piece_flags |= kPieceHadNul;
+  const auto text_size =
+      static_cast<std::size_t>(data + reader.first_nul - piece.data());
+  if (!is_blank_end(piece.substr(text_size)))
+    reader.piece_flags |= kPieceHadNul;
+  piece = piece.substr(0, text_size);
   reader.first_nul = find_nul(reader, reader.begin);
+}
+
+std::string_view first_block(LineReader& reader) {
+  if (reader.end != 0 || reader.at_end)
+    return std::string_view(reader.buffer.data() + reader.begin,
+                            reader.end - reader.begin);
+  // The whole buffer, however few bytes each read gives, and read before
+  // any Ctrl-Z ends the input: the same start whatever the reads.
+  char* data = reader.buffer.data();
+  while (reader.end < capacity(reader)) {
+    const std::ptrdiff_t count =
+        reader.source.read(reader.source.context, data + reader.end,
+                           capacity(reader) - reader.end);
+    if (count <= 0) {
+      reader.failed = count < 0;
+      reader.at_end = true;
+      break;
+    }
+    reader.end += static_cast<std::size_t>(count);
+  }
+  const std::string_view block(data, reader.end);
+  take_block(reader, 0);
+  return block;
 }
 
 bool refill_and_take_piece(LineReader& reader, std::string_view& piece) {

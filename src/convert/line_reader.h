@@ -35,12 +35,15 @@ inline constexpr std::size_t kNoNul = SIZE_MAX;
 
 // The flags a piece may set in LineReader::piece_flags.
 inline constexpr std::uint8_t kPieceCut = 1;     // its line goes on past it
-inline constexpr std::uint8_t kPieceHadNul = 2;  // a NUL byte ended its text
+inline constexpr std::uint8_t kPieceHadNul = 2;  // a NUL byte ended its text,
+                                                 // and text followed it
 
 // Reads an input as a text stream (the input decoder has already dropped any
 // byte-order mark and decoded what follows): CR LF reads as LF, a lone CR
 // stays, the first 0x1A ends the input, and a NUL byte ends the text of its
-// line. Holds one block buffer; no allocation per line.
+// line (what follows it counts only when it is not all blanks and
+// separators, the characters trim_line_end removes). Holds one block
+// buffer; no allocation per line.
 struct LineReader {
   ByteSource source;
   std::vector<char> buffer;  // its last kReadAhead bytes are the slack
@@ -55,6 +58,9 @@ struct LineReader {
   // Where the first NUL byte of [begin, end) lies, kNoNul when none: NUL
   // bytes are too rare to look for in every line.
   std::size_t first_nul = kNoNul;
+  // Where a piece starts that the reader keeps through its refills, moved
+  // with the bytes not yet handed out; kNoNul when none is kept.
+  std::size_t kept = kNoNul;
 };
 
 // A reader with a block buffer of `block_size` bytes (at least four pieces),
@@ -101,7 +107,9 @@ inline const char* find_line_feed(const char* at, std::size_t size) {
 }
 
 // Cuts `piece`, which ends at the reader's `begin`, at its first NUL byte,
-// and finds the next NUL byte. Rare: kept out of line.
+// setting kPieceHadNul unless only NUL bytes and the characters that
+// trim_line_end removes follow it, and finds the next NUL byte. Rare: kept
+// out of line.
 void cut_at_nul(LineReader& reader, std::string_view& piece);
 
 // Takes the next piece from the bytes already read; false when they do not
@@ -141,6 +149,11 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   if (reader.first_nul < reader.begin) cut_at_nul(reader, piece);
   return true;
 }
+
+// The bytes of the input's first block, as many as the buffer holds, Ctrl-Z
+// and what follows it included, read now if the reader has read nothing yet:
+// the start of a file says what it is. Valid until the next piece is read.
+std::string_view first_block(LineReader& reader);
 
 // Refills the buffer and takes the next piece; false at the end of the input
 // or on a read error (`failed` then says which).

@@ -124,6 +124,12 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
   };
   if (short_piece(lengths[0]) && short_piece(lengths[1]) && lengths[2] == 4)
     date = QuoteDate{values[2], values[1], values[0]};
+  else if (short_piece(lengths[0]) && short_piece(lengths[1]) &&
+           lengths[2] == 2)
+    // A spreadsheet's French short date, JJ/MM/AA: the century is the one
+    // POSIX strptime's %y gives.
+    date = QuoteDate{values[2] + (values[2] < 69 ? 2000 : 1900), values[1],
+                     values[0]};
   else if (lengths[0] == 4 && short_piece(lengths[1]) &&
            short_piece(lengths[2]))
     date = QuoteDate{values[0], values[1], values[2]};

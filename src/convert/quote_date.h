@@ -28,9 +28,11 @@ bool is_calendar_date(QuoteDate date);
 bool date_from_digits(std::string_view text, QuoteDate& date);
 
 // Reads a history line's first field as day, month, year, each of the day
-// and the month one or two digits, the year four, with any one non-digit
-// character between them (11/06/2010, 1/6/2010, 11.06.2010), or as year,
-// month, day alike (2010-06-11). True, with the date stored in `date`, when
+// and the month one or two digits, the year four, or two (69 to 99 are
+// 1969 to 1999, 00 to 68 are 2000 to 2068), with any one non-digit
+// character between them (11/06/2010, 1/6/2010, 11.06.2010, 11/06/10), or
+// as year, month, day alike (2010-06-11). True, with the date stored in
+// `date`, when
 // the field has one of these shapes and gives a calendar date of 1900 to
 // 2099; false otherwise, `date` then holding nothing of use.
 bool date_from_history_field(std::string_view field, QuoteDate& date);

@@ -8,7 +8,9 @@
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
+#include "convert/file_kind.h"
 #include "convert/line_messages.h"
+#include "convert/line_rest.h"
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
 
@@ -165,6 +167,93 @@ struct FileContext {
   return true;
 }
 
+// What becomes of a piece that a NUL byte followed by text or its line's
+// length cut, or of one that follows a cut.
+struct CutPiece {
+  bool whole;               // it holds its whole line: convert it
+  std::int64_t last_index;  // the index of the last piece of the line read
+  bool after_cut;           // that piece was cut too
+};
+
+// Reports such a piece, at `line_index`, unless it holds its whole line,
+// which then goes on with only empty columns and blanks: `piece` then
+// points where the reader keeps it. Reads the pieces of the line
+// that follow it as far as needed, and reports them. Rare: kept out of the
+// loop, which converts a whole line as any other.
+[[gnu::noinline]] CutPiece take_cut_piece(LineReader& lines,
+                                          std::string_view& piece,
+                                          std::int64_t line_index,
+                                          bool after_cut,
+                                          OutputBuffer& diagnostics) {
+  const std::uint8_t flags = std::exchange(lines.piece_flags, 0);
+  const bool cut = (flags & kPieceCut) != 0;
+  if (!cut || after_cut || (flags & kPieceHadNul) != 0 ||
+      !may_be_whole(piece)) {
+    report_line(diagnostics, line_index,
+                cut || after_cut ? kLongLine : kNulByte, Hint::Without);
+    return {false, line_index, cut};
+  }
+  const LineRest rest = read_line_rest(lines, piece);
+  const CutPiece taken{rest.blank, line_index + rest.pieces, rest.last_cut};
+  if (!rest.blank)
+    for (std::int64_t i = line_index; i <= taken.last_index; ++i)
+      report_line(diagnostics, i, kLongLine, Hint::Without);
+  return taken;
+}
+
+// The history layout's first line, and what its ticker leaves the file.
+struct FirstLine {
+  std::string_view ticker;  // empty when the run must stop
+  bool stop_run = false;
+  bool after_cut = false;  // the last piece read was cut
+  std::int64_t next_index = 1;
+};
+
+// Reads the history layout's first line; reports a missing or cut ticker,
+// and the pieces of a longer line read past it. The ticker stays valid
+// until the next read.
+FirstLine read_first_line(LineReader& lines, OutputBuffer& diagnostics,
+                          FileSummary& found) {
+  std::string_view untrimmed;
+  if (!read_piece(lines, untrimmed)) untrimmed = {};
+  std::uint8_t flags = std::exchange(lines.piece_flags, 0);
+  std::string_view first = untrimmed;
+  trim_line_end(first);
+  LineRest rest;
+  if ((flags & kPieceCut) != 0 && (flags & kPieceHadNul) == 0 &&
+      may_be_whole(first)) {
+    rest = read_line_rest(lines, untrimmed);
+    if (rest.blank) flags = 0;  // the line is whole
+    first = untrimmed;
+    trim_line_end(first);
+  }
+  FirstLine line;
+  line.ticker = history_ticker_of(first);
+  // Every record would name what is left of it: another security. "RGA="
+  // that the cut follows at once has an empty ticker, cut all the same.
+  if (flags != 0 && ticker_runs_to_the_end(untrimmed)) {
+    append(diagnostics, kCutRga);
+    found.ticker_cut = line.stop_run = true;
+    return line;
+  }
+  // An empty ticker would give records that name no security.
+  if (line.ticker.empty()) {
+    if (lines.failed) return line;
+    append(diagnostics, kMissingRga);
+    append(diagnostics, kLineHint);
+    found.first_line_is_daily =
+        static_cast<std::size_t>(count_fields(first)) == kDailyFields;
+    line.stop_run = true;
+    return line;
+  }
+  line.next_index = 1 + rest.pieces;
+  line.after_cut = rest.blank ? (flags & kPieceCut) != 0 : rest.last_cut;
+  if (!rest.blank)
+    for (std::int64_t i = 1; i < line.next_index; ++i)
+      report_line(diagnostics, i, kLongLine, Hint::Without);
+  return line;
+}
+
 }  // namespace
 
 FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
@@ -174,38 +263,28 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
   FileSummary unused;
   FileSummary& found = summary != nullptr ? *summary : unused;
   found = FileSummary{};
+  // A workbook or a web page gives no line worth a message.
+  found.kind = file_kind(first_block(lines));
+  if (found.kind != FileKind::QuoteText) return FileOutcome::NotQuotes;
   append(output, prn_header(options.with_period));
   std::int64_t line_index = 0;
   // The ticker is followed by kTickerReadAhead readable bytes, as in a line.
   std::string history_ticker_bytes;
   std::string_view history_ticker;
-  std::string_view piece;
+  // A piece of a longer line would give a record cut short, or made of
+  // another line's fields: every piece of such a line is rejected.
+  bool after_cut = false;
   if (options.history_layout) {
-    std::string_view first;
-    if (read_piece(lines, piece)) first = piece;
-    const std::string_view untrimmed = first;
-    trim_line_end(first);
-    const std::string_view ticker = history_ticker_of(first);
-    // An empty ticker would give records that name no security.
-    if (ticker.empty()) {
-      if (lines.failed) return FileOutcome::ReadFailed;
-      append(diagnostics, kMissingRga);
-      append(diagnostics, kLineHint);
-      found.first_line_is_daily =
-          static_cast<std::size_t>(count_fields(first)) == kDailyFields;
+    const FirstLine first = read_first_line(lines, diagnostics, found);
+    if (first.ticker.empty() && !first.stop_run) return FileOutcome::ReadFailed;
+    if (first.stop_run)
       return flush(output) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
-    }
-    // Every record would name what is left of it: another security.
-    if (lines.piece_flags != 0 && ticker_runs_to_the_end(untrimmed)) {
-      append(diagnostics, kCutRga);
-      found.ticker_cut = true;
-      return flush(output) ? FileOutcome::StopRun : FileOutcome::WriteFailed;
-    }
-    history_ticker_bytes = ticker;
+    history_ticker_bytes = first.ticker;
     history_ticker_bytes.append(kTickerReadAhead, ' ');
     history_ticker =
-        std::string_view(history_ticker_bytes).substr(0, ticker.size());
-    line_index = 1;
+        std::string_view(history_ticker_bytes).substr(0, first.ticker.size());
+    line_index = first.next_index;
+    after_cut = first.after_cut;
   }
   const DateColumns daily_columns = date_columns(date, options.with_period);
   const FileContext file{options,
@@ -217,27 +296,29 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
   LineFields fields;
   const std::int64_t first_data_line = line_index;
   std::int64_t records = 0;
-  // A piece of a longer line would give a record cut short, or made of
-  // another line's fields: every piece of such a line is rejected.
-  // The history layout's first line may have been cut.
-  bool after_cut = (std::exchange(lines.piece_flags, 0) & kPieceCut) != 0;
+  std::string_view piece;
   while (read_piece(lines, piece)) {
     trim_line_end(piece);
-    if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
-      found.first_line_names_rga = true;
-    // A NUL byte ends the line's text: what followed it, a volume's last
-    // digits maybe, is lost.
+    // In the daily layout, a history file's lines would each be rejected.
+    if (line_index == 0 && piece.find("RGA=") != std::string_view::npos) {
+      found.kind = FileKind::HistoryFile;
+      return FileOutcome::NotQuotes;
+    }
+    std::int64_t rest_pieces = 0;  // of a whole line longer than a piece
     if ((lines.piece_flags | static_cast<unsigned>(after_cut)) != 0)
         [[unlikely]] {
-      const bool cut = (std::exchange(lines.piece_flags, 0) & kPieceCut) != 0;
-      report_line(diagnostics, line_index,
-                  cut || after_cut ? kLongLine : kNulByte, Hint::Without);
-      after_cut = cut;
-    } else {
-      records += convert_data_line(with_slack(lines, piece), line_index, file,
-                                   fields, output, diagnostics);
+      const CutPiece taken =
+          take_cut_piece(lines, piece, line_index, after_cut, diagnostics);
+      after_cut = taken.after_cut;
+      if (!taken.whole) {
+        line_index = taken.last_index + 1;
+        continue;
+      }
+      rest_pieces = taken.last_index - line_index;
     }
-    ++line_index;
+    records += convert_data_line(with_slack(lines, piece), line_index, file,
+                                 fields, output, diagnostics);
+    line_index += 1 + rest_pieces;
     if (output.failed) return FileOutcome::WriteFailed;
   }
   found.data_lines = line_index - first_data_line;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "convert/conversion_options.h"
+#include "convert/file_kind.h"
 #include "convert/line_reader.h"
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
@@ -16,6 +17,9 @@ enum class FileOutcome {
                 // ticker there or one cut short: the run ends
   ReadFailed,   // the input could not be read to its end
   WriteFailed,  // the output could not be written
+  NotQuotes,    // the input is no quotation file of the layout asked for
+                // (FileSummary::kind says what it is): nothing was written
+                // nor reported, and the run goes on
 };
 
 // What a conversion found: whether the file gave nothing, and which layout
@@ -23,9 +27,9 @@ enum class FileOutcome {
 struct FileSummary {
   std::int64_t data_lines = 0;  // the lines after a history file's RGA= line
   std::int64_t records = 0;     // the records written
-  bool first_line_names_rga = false;  // daily layout: line 0 holds "RGA="
-  bool first_line_is_daily = false;   // history layout without "RGA=": line
-                                      // 0 has the daily layout's 7 fields
+  FileKind kind = FileKind::QuoteText;  // what the input is
+  bool first_line_is_daily = false;     // history layout without "RGA=": line
+                                        // 0 has the daily layout's 7 fields
   bool ticker_cut = false;  // history layout: the ticker after "RGA=" was
                             // cut by the line's length or a NUL byte
 };

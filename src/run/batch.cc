@@ -145,6 +145,10 @@ EntryResult write_output(InputFile& input, std::string_view entry,
           (summary.first_line_is_daily || date_from_file_name(entry, date)))
         print_err({daily_hint()});
       return EntryResult::EndsRun;
+    case FileOutcome::NotQuotes:  // named at file level, without its lines
+      discard_output(output, work.outputs);
+      print_out({not_quotes_text(input_path, summary.kind)});
+      return EntryResult::Skipped;
     case FileOutcome::Continue:
       break;
   }
@@ -153,8 +157,6 @@ EntryResult write_output(InputFile& input, std::string_view entry,
   if (summary.data_lines > 0 && summary.records == 0) {
     discard_output(output, work.outputs);
     print_out({skip_text(input_path, Skip::NoValidLine)});
-    if (!options.history_layout && summary.first_line_names_rga)
-      print_out({history_hint()});
     return EntryResult::Skipped;
   }
   return put_output_in_place(output, output_name, work.outputs)

@@ -286,4 +286,20 @@ std::string outputs_folder_text(std::string_view folder) {
          "'.\n";
 }
 
+// The inputs named for what they are at their first bytes.
+std::string not_quotes_text(std::string_view input_path, FileKind kind) {
+  // In the order of FileKind, after QuoteText.
+  constexpr std::string_view kReasons[] = {
+      "' ignore : ce n'est pas un fichier texte (classeur ou document ?) : "
+      "enregistrez-le au format CSV.\n",
+      "' ignore : c'est une page web, pas le fichier de cours : telechargez "
+      "le fichier texte.\n",
+      "' ignore : sa premiere ligne porte 'RGA=', c'est un historique.\n",
+  };
+  std::string text = "Fichier '" + std::string(input_path) +
+                     std::string(kReasons[static_cast<std::size_t>(kind) - 1]);
+  if (kind == FileKind::HistoryFile) text += history_hint();
+  return text;
+}
+
 }  // namespace cotconv

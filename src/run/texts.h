@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/file_kind.h"
+
 namespace cotconv {
 
 // The six banner lines, each 69 characters and a line feed.
@@ -80,6 +82,11 @@ std::string_view no_match_text();
 // -i (standard output), or without it (standard error).
 std::string_view history_hint();
 std::string_view daily_hint();
+
+// Why an input is left alone from its start, on standard output: a workbook
+// or a document, a web page, or a history file in the daily layout, which
+// the history hint then follows. `kind` is not QuoteText.
+std::string not_quotes_text(std::string_view input_path, FileKind kind);
 
 // Printed on the other stream when standard output (`output_lost`) or
 // standard error could not be written: the status alone would not say why.

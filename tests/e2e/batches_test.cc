@@ -102,12 +102,15 @@ TEST(BatchesAndNames, DocumentedPitfalls) {
   const std::string history_index =
       "Indice exemple;RGA=FR0000000009;\n11/06/2010;1;2;3;4;5\n";
   const Case cases[] = {
-      {.name = "history dates must have a four-digit year",
+      {.name = "history dates must have a four-digit or two-digit year",
        .args = {"h.txt", "-i"},
-       .files = {{"h.txt", "RGA=X\n1/6/2010;1;2;3;4;5\n11/06/10;1;2;3;4;5\n"}},
-       .changed = {{"h.prn", kHeader + "X,D,100601,0,1,2,3,4,5,0\r\n"}},
+       .files = {{"h.txt",
+                  "RGA=X\n1/6/2010;1;2;3;4;5\n11/06/10;1;2;3;4;5\n"
+                  "11/06/010;1;2;3;4;5\n"}},
+       .changed = {{"h.prn", kHeader + "X,D,100601,0,1,2,3,4,5,0\r\n" +
+                                 "X,D,100611,0,1,2,3,4,5,0\r\n"}},
        .out = progress("h.txt") + count(1),
-       .err = "->Ligne 2 ignoree : date invalide\n",
+       .err = "->Ligne 3 ignoree : date invalide\n",
        .status = 0},
       // A name that gives no day would date every record wrongly: skipped
       // before anything is created, and the run goes on.
@@ -140,11 +143,9 @@ TEST(BatchesAndNames, DocumentedPitfalls) {
        .files = {{"20100611.txt", history_index},
                  {"20100611.prn", "older output"}},
        .out = progress("20100611.txt") +
-              "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
+              "Fichier '20100611.txt' ignore : sa premiere ligne porte "
+              "'RGA=', c'est un historique.\n" +
               kHistoryHint + count(0),
-       .err = "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" +
-              kHint +
-              "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
        .status = 1},
       {.name = "a daily file with -i",
        .args = {"20100614.txt", "-i"},

@@ -16,11 +16,10 @@ TEST(HostileInputs, NeitherCrashNorChangeAnInput) {
     huge_messages +=
         "->Ligne " + std::to_string(line) +
         " ignoree : la ligne est trop longue (498 caracteres au plus).\n";
-  std::string nul_messages;
-  for (int line = 0; line < 5; ++line)
-    nul_messages +=
-        "->Ligne " + std::to_string(line) +
-        " ignoree : la ligne est trop longue (498 caracteres au plus).\n";
+  // NUL bytes followed by nothing else are trimmed as blanks are: an empty
+  // line, however long.
+  const std::string nul_messages =
+      "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" + kHint;
   const Case cases[] = {
       // Listed, then gone when it is opened.
       {.name = "an entry that vanished",

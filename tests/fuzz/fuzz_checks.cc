@@ -160,6 +160,12 @@ std::optional<std::array<long, 3>> reference_history_date(
       if (has_shape(text, {a, b, 4}, values) &&
           reference_calendar_date(values[2], values[1], values[0]))
         return std::array<long, 3>{values[2], values[1], values[0]};
+      // Two-digit years as POSIX strptime's %y reads them.
+      if (has_shape(text, {a, b, 2}, values)) {
+        const long year = values[2] + (values[2] <= 68 ? 2000 : 1900);
+        if (reference_calendar_date(year, values[1], values[0]))
+          return std::array<long, 3>{year, values[1], values[0]};
+      }
       if (has_shape(text, {4, a, b}, values) &&
           reference_calendar_date(values[0], values[1], values[2]))
         return values;

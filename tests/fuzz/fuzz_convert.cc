@@ -17,12 +17,15 @@
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
+#include "convert/file_kind.h"
 #include "convert/price_check.h"
 #include "convert/quote_date.h"
 #include "convert/quote_file.h"
+#include "fuzz/reference_lines.h"
 #include "memory_stream.h"
 
 using namespace cotconv;
+using namespace fuzz_reference;
 
 namespace {
 
@@ -68,52 +71,6 @@ Converted convert_alike(std::string_view input,
       other.outcome != converted.outcome)
     std::abort();
   return other;
-}
-
-// The input as the conversion reads it as text, before its lines: the first
-// 0x1A ends it, CR LF reads as LF.
-std::string text_of(std::string_view input) {
-  input = input.substr(0, input.find('\x1A'));
-  std::string text;
-  for (std::size_t i = 0; i < input.size(); ++i)
-    if (!(input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n'))
-      text += input[i];
-  return text;
-}
-
-// A piece of the text, and whether it is part of a line that is longer.
-struct Line {
-  std::string untrimmed;  // up to its first NUL
-  std::string text;
-  bool long_part = false;
-  bool held_nul = false;  // the text ends at a NUL byte
-};
-
-// The text's lines: pieces of at most 499 characters through their line
-// feed, each up to its first NUL, trailing CR, LF, space, tab and ';' off;
-// a piece that ends before its line feed, and the pieces after it up to
-// that line feed, are parts of a long line.
-std::vector<Line> lines_of(const std::string& text) {
-  std::vector<Line> lines;
-  std::string piece;
-  bool in_long_line = false;
-  const auto finish = [&](bool cut) {
-    const std::size_t nul = piece.find('\0');
-    std::string line = piece.substr(0, nul);
-    while (!line.empty() && std::string_view("\r\n \t;").find(line.back()) !=
-                                std::string_view::npos)
-      line.pop_back();
-    lines.push_back({piece.substr(0, nul), line, cut || in_long_line,
-                     nul != std::string::npos});
-    in_long_line = cut;
-    piece.clear();
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    piece += text[i];
-    if (text[i] == '\n' || piece.size() == 499) finish(text[i] != '\n');
-  }
-  if (!piece.empty()) finish(false);
-  return lines;
 }
 
 std::vector<std::string_view> records_of(std::string_view output,
@@ -183,27 +140,35 @@ Converted reference_convert(std::string_view input,
                             const ConversionOptions& options,
                             std::string_view header) {
   Converted result{FileOutcome::Continue, std::string(header), ""};
+  // What the first block holds: a workbook or a web page gives nothing.
+  if (file_kind(input.substr(0, 4096)) != FileKind::QuoteText)
+    return {FileOutcome::NotQuotes, "", ""};
   const std::vector<Line> lines = lines_of(text_of(input));
+  // A history file in the daily layout, from its line 0.
+  if (!options.history_layout && !lines.empty() &&
+      lines[0].text.find("RGA=") != std::string::npos)
+    return {FileOutcome::NotQuotes, "", ""};
   std::size_t first_data = 0;
   std::string history_ticker;
   if (options.history_layout) {
     history_ticker = history_ticker_of(lines.empty() ? "" : lines[0].text);
-    if (history_ticker.empty()) {
-      result.outcome = FileOutcome::StopRun;
-      result.diagnostics =
-          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
-      result.diagnostics += kHint;
-      return result;
-    }
     // A first line cut short whose ticker runs to its end: it may be cut.
-    const std::string& first = lines[0].untrimmed;
+    const std::string first = lines.empty() ? "" : lines[0].untrimmed;
     const std::size_t rga = first.find("RGA=");
-    if ((lines[0].long_part || lines[0].held_nul) &&
+    if (!lines.empty() && (lines[0].long_part || lines[0].held_nul) &&
+        rga != std::string::npos &&
         first.find_first_of("\t;,\"", rga + 4) == std::string::npos) {
       result.outcome = FileOutcome::StopRun;
       result.diagnostics =
           "->Ligne 0 : le code qui suit 'RGA=' est coupe (ligne trop longue ou "
           "caractere nul).\n";
+      return result;
+    }
+    if (history_ticker.empty()) {
+      result.outcome = FileOutcome::StopRun;
+      result.diagnostics =
+          "->Ligne 0 : code Sicovam ou ISIN attendu (sous la forme 'RGA=').\n";
+      result.diagnostics += kHint;
       return result;
     }
     first_data = 1;
@@ -215,6 +180,7 @@ Converted reference_convert(std::string_view input,
     const std::string& line = lines[index].text;
     const std::string rejected =
         "->Ligne " + std::to_string(index) + " ignoree : ";
+    if (lines[index].silent) continue;
     if (lines[index].long_part) {
       result.diagnostics +=
           rejected + "la ligne est trop longue (498 caracteres au plus).\n";
@@ -290,13 +256,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                size - 1);
 
   const Converted converted = convert(input, options, chunk);
+  if (converted.outcome == FileOutcome::NotQuotes) {
+    const Converted expected = reference_convert(input, options, kHeader);
+    if (expected.outcome != FileOutcome::NotQuotes ||
+        !converted.output.empty() || !converted.diagnostics.empty())
+      std::abort();
+    return 0;
+  }
   if (converted.outcome != FileOutcome::Continue &&
       converted.outcome != FileOutcome::StopRun)
     std::abort();
   const auto records = records_of(converted.output, kHeader);
 
-  // Every line read is written or reported; the RGA= line counts apart.
-  const auto lines = static_cast<long>(lines_of(text_of(input)).size());
+  // Every line read is written or reported, but the blank rest of a whole
+  // line; the RGA= line counts apart.
+  const std::vector<Line> pieces = lines_of(text_of(input));
+  const auto lines = static_cast<long>(std::count_if(
+      pieces.begin(), pieces.end(), [](const Line& l) { return !l.silent; }));
   const long messages = count_messages(converted.diagnostics);
   if (converted.outcome == FileOutcome::StopRun) {
     if (!options.history_layout || !records.empty() || messages != 1)
