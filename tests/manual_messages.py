@@ -100,6 +100,10 @@ MESSAGES = [
     ("  Ce fichier semble etre un fichier du jour : relancez sans l'option "
      "-i.", BOTH),
     ("Appuyez sur Entree pour fermer cette fenetre.", (WINDOWS,)),
+    # A run's own log, and a memory shortage.
+    ("Fichier '%s' ignore : c'est le journal de cette conversion.", BOTH),
+    ("memoire insuffisante", BOTH),
+    ("Memoire insuffisante : le traitement s'arrete.", BOTH),
 ]
 
 # The sources whose texts are messages; the constants that hold the banner

@@ -270,4 +270,17 @@ std::string case_hint(std::string_view pattern, std::string_view name) {
          "' correspond a '" + std::string(name) + "'.\n";
 }
 
+// ---- A run's own log, and a memory shortage ---------------------------------
+
+std::string own_log_text(std::string_view input_path) {
+  return "Fichier '" + std::string(input_path) +
+         "' ignore : c'est le journal de cette conversion.\n";
+}
+
+std::string_view memory_shortage_cause() { return "memoire insuffisante"; }
+
+std::string_view memory_shortage_text() {
+  return "Memoire insuffisante : le traitement s'arrete.\n";
+}
+
 }  // namespace cotconv
