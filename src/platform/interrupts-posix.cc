@@ -169,6 +169,7 @@ void end_if_interrupted() {
 }
 
 void add_unwritten_output(const char* data, std::size_t size) {
+  if (size == 0) return;
   std::size_t held = unwritten_size.load();
   // Past the capacity, the stream has written the start already.
   if (size >= kUnwrittenCapacity) {

@@ -79,6 +79,7 @@ void end_if_interrupted() {
 }
 
 void add_unwritten_output(const char* data, std::size_t size) {
+  if (size == 0) return;
   AcquireSRWLockExclusive(&output_lock);
   // Past the capacity, the stream has written the start already.
   if (size >= kUnwrittenCapacity) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,7 +169,9 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   start = EnumerationStart::Unreadable;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return nullptr;
-  auto* enumeration = new Enumeration;
+  // A memory shortage while the names are read leaves neither behind.
+  const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, ::closedir);
+  auto enumeration = std::make_unique<Enumeration>();
   bool failed = false;
   for (;;) {
     // readdir() returns null both at the end and on a failure: only errno
@@ -187,9 +190,7 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
       break;
     }
   }
-  ::closedir(dir);
   if (failed || enumeration->names.empty()) {
-    delete enumeration;
     if (!failed) start = EnumerationStart::NoMatch;
     return nullptr;
   }
@@ -197,7 +198,7 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   name = enumeration->names[0];
   enumeration->next = 1;
   start = EnumerationStart::Found;
-  return enumeration;
+  return enumeration.release();
 }
 
 bool find_name_ignoring_case(const std::string& directory,

@@ -27,6 +27,7 @@ const ConsoleMode& console_mode() {
 // Standard output's buffer is mirrored where an interrupt can write what
 // the stream has not received yet (see add_unwritten_output).
 bool buffer_output(const char* data, std::size_t size) {
+  if (size == 0) return true;  // an empty view may hold no address
   add_unwritten_output(data, size);
   const bool written = std::fwrite(data, 1, size, stdout) == size;
   keep_unwritten_output(output_bytes_buffered());

@@ -1,5 +1,6 @@
 #include "run/cotconv.h"
 
+#include <new>
 #include <string>
 
 #include "platform/platform.h"
@@ -75,13 +76,18 @@ int run_cotconv(int argc, const char* const* argv) {
       launch_kind(alone_on_own_console(), argc, argv, is_existing_file);
   print_out({banner_text()});
   int status = kExitSuccess;
-  if (launch == Launch::Drop) {
-    const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
-    status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
-  } else {
-    const CommandLine command =
-        parse_command_line(argc, argv, names_existing_entry);
-    status = run_command(command, argc, argv);
+  try {
+    if (launch == Launch::Drop) {
+      const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
+      status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
+    } else {
+      const CommandLine command =
+          parse_command_line(argc, argv, names_existing_entry);
+      status = run_command(command, argc, argv);
+    }
+  } catch (const std::bad_alloc&) {  // outside a file's work, which has its own
+    print_out({memory_shortage_text()});
+    status = kExitFailure;
   }
   // The window that Windows opened closes with the process: what it shows
   // must stay until the user has read it.
