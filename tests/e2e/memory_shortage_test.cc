@@ -17,7 +17,10 @@ namespace {
 // without naming a temporary file. An allocation that failed in a file's
 // work aborted the run, with nothing printed and its temporary file left.
 TEST(OutputsThroughFaults, EveryFailingAllocationLeavesTheFilesSound) {
-  if (testing_windows()) GTEST_SKIP();  // the fault library is a POSIX one
+  // The fault library is a POSIX one; Valgrind puts its own operator new
+  // before the library's, and qemu-user would only make the sweep slower.
+  if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
+    GTEST_SKIP();
   const fs::path dir =
       fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
   const Files files = {{"20100611.txt", kDay1},
@@ -36,10 +39,8 @@ TEST(OutputsThroughFaults, EveryFailingAllocationLeavesTheFilesSound) {
   const int allocations = std::stoi(read_whole(counted));
   fs::remove(counted);
   ASSERT_GT(allocations, 5);
-  // Under Valgrind or qemu-user a run takes a second: every fifth shows it.
-  const int step = std::getenv("COTCONV_PREFIX") ? 5 : 1;
   for (const char* from_on : {"", "-"}) {
-    for (int allocation = 1; allocation <= allocations; allocation += step) {
+    for (int allocation = 1; allocation <= allocations; ++allocation) {
       const std::string at = std::to_string(allocation) + from_on;
       SCOPED_TRACE("allocation " + at);
       const auto [status, left] =
@@ -82,7 +83,8 @@ TEST(OutputsThroughFaults, EveryFailingAllocationLeavesTheFilesSound) {
 // file is removed, its older output kept, and the messages are those of a
 // failed write.
 TEST(OutputsThroughFaults, AMemoryShortageIsAWriteError) {
-  if (testing_windows()) GTEST_SKIP();
+  if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
+    GTEST_SKIP();
   const fs::path dir =
       fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
   const Files files = {{"20100611.txt", kDay2},

@@ -16,8 +16,9 @@
 namespace e2e {
 namespace {
 
-// kDay2 converted under the name of 11 June 2010.
-const std::string kDay2On11 = kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n";
+// kDay2 converted under the name of 11 June 2010 (made when asked: kHeader
+// is another file's).
+std::string day2_on_11() { return kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"; }
 
 fs::path case_dir() {
   return fs::temp_directory_path() /
@@ -44,6 +45,9 @@ TEST(OwnLogAndSignals, TheRunsOwnLogIsNotRead) {
                                   skipped + progress("20100614.txt") +
                                   count(2))}},
        .status = 1,
+       // Wine cannot ask the identity of a stream that a POSIX runner
+       // opened; under cmd's own redirection it can, and the check holds.
+       .only = Only::Posix,
        .setting = {.streams_merged = true, .stdout_to = log.c_str()}},
       // Standard error alone into the log: its identity is asked too.
       {.name = "the dated log of standard error",
@@ -53,6 +57,7 @@ TEST(OwnLogAndSignals, TheRunsOwnLogIsNotRead) {
        .out = progress("20100611.txt") + skipped + progress("20100614.txt") +
               count(1),
        .status = 1,
+       .only = Only::Posix,
        .setting = {.stderr_to = log.c_str()}},
   };
   for (const Case& c : cases) run_case(c);
@@ -109,7 +114,7 @@ void interrupt_before_the_pipe(const char* name, bool first,
   kill(pid, SIGTERM);
   EXPECT_EQ(wait_for(pid), 128 + SIGTERM);
   if (writer >= 0) close(writer);
-  if (first) files["20100611.prn"] = kDay2On11;
+  if (first) files["20100611.prn"] = day2_on_11();
   EXPECT_EQ(list_files(dir / "work"), files);
   EXPECT_EQ(read_whole(dir / "stdout"),
             kBanner + (first ? progress("20100611.txt") : "") +
@@ -143,7 +148,9 @@ std::string first_process_prefix() {
 // the run wrote on into the removed file, then named a file that did not
 // exist, and a signal between two files was lost.
 TEST(OwnLogAndSignals, AContainersFirstProcessEndsOnItsSignal) {
-  if (testing_windows()) GTEST_SKIP();
+  // Valgrind and qemu-user would be that first process, not the program.
+  if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
+    GTEST_SKIP();
   const std::string unshare = first_process_prefix();
   if (unshare.empty()) GTEST_SKIP() << "unshare is not allowed here";
   const char* prefix = std::getenv("COTCONV_PREFIX");
@@ -190,7 +197,7 @@ TEST(OwnLogAndSignals, AContainersFirstProcessEndsOnItsSignal) {
   close(writer);
   setenv("COTCONV_PREFIX", saved.c_str(), 1);
   if (prefix == nullptr) unsetenv("COTCONV_PREFIX");
-  files["20100611.prn"] = kDay2On11;
+  files["20100611.prn"] = day2_on_11();
   EXPECT_EQ(list_files(dir / "work"), files);
   EXPECT_EQ(read_whole(dir / "stdout"),
             kBanner + progress("20100611.txt") + progress("20100614.txt"));
