@@ -112,6 +112,10 @@ MESSAGES = [
      "telechargez le fichier texte.", BOTH),
     ("Fichier '%s' ignore : sa premiere ligne porte 'RGA=', c'est un "
      "historique.", BOTH),
+    # A run's own log, and a memory shortage.
+    ("Fichier '%s' ignore : c'est le journal de cette conversion.", BOTH),
+    ("memoire insuffisante", BOTH),
+    ("Memoire insuffisante : le traitement s'arrete.", BOTH),
 ]
 
 # The sources whose texts are messages; the constants that hold the banner

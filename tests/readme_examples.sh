@@ -93,7 +93,7 @@ section "Usage" | grep -qF "\`cotconv --version\` prints the version, \`$version
 
 # The log: kept from another folder, it holds the run's messages and the
 # status is 0; redirected into the mask's folder under a name the mask
-# matches, it is met as an input, skipped since its name gives no date, and
+# matches, it is met as an input, skipped unread as the run's own log, and
 # the status says that not every file was converted.
 log_command=$(section "Usage" | grep -o "cotconv 'cours/\*\.txt' > journal\.txt 2>&1")
 [ -n "$log_command" ] || fail "no log command in the README"
@@ -107,7 +107,7 @@ cd cours
 status=0
 "$cotconv" '*.txt' >journal.txt 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the log in the mask's folder gave status $status"
-grep -qF "Fichier 'journal.txt' ignore : son nom ne commence pas par une date AAAAMMJJ." journal.txt ||
+grep -qF "Fichier 'journal.txt' ignore : c'est le journal de cette conversion." journal.txt ||
   fail "the log was not skipped"
 
 # The history example converts with -i, its ticker from the RGA= line.

@@ -2,12 +2,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,17 @@ int descriptor(FileHandle file) { return static_cast<int>(file.value); }
 
 }  // namespace
 
+namespace {
+
+FileIdentity identity_of(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
 InputOpening open_input_file(const std::string& path, FileHandle& file,
-                             std::int64_t& size) {
+                             std::int64_t& size, FileIdentity* identity) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return InputOpening::Failed;
   // open() succeeds on a directory; reading one is not converting a file.
@@ -37,70 +45,13 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
     return known ? InputOpening::Directory : InputOpening::Failed;
   }
   file.value = fd;
+  if (identity != nullptr) *identity = identity_of(status);
   // A size of 0 does not mean the file is empty: the kernel's own files
   // (/proc, /sys) report 0 whatever they hold.
   size = S_ISREG(status.st_mode) && status.st_size > 0
              ? static_cast<std::int64_t>(status.st_size)
              : -1;
   return InputOpening::Opened;
-}
-
-namespace {
-
-// The signals whose default action ends the process without a chance to
-// clean up, and that a user or a system may send to a running converter.
-constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
-                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
-
-// The one piece of state a signal handler can reach: the name of the
-// temporary output being written, or null.
-std::atomic<const char*> output_to_remove{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
-
-sigset_t interrupt_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal_number : kInterrupts) sigaddset(&set, signal_number);
-  return set;
-}
-
-// A dot first keeps the name out of every mask that does not begin with a
-// dot; the process id keeps two runs in one folder apart.
-std::string temporary_name_for(unsigned attempt) {
-  static const std::string process = std::to_string(::getpid());
-  return ".cotconv-" + process + "-" + std::to_string(attempt) + ".tmp";
-}
-
-}  // namespace
-
-bool create_temporary_output(std::string_view directory,
-                             std::string& temporary_name, FileHandle& file) {
-  int fd = -1;
-  // A name left by a process that was killed, whose id is now ours, is
-  // passed over.
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    // The name is registered before the file exists, so that no moment
-    // leaves it behind. An interrupt before the creation removes at most a
-    // file of that name left by a dead process: no living one has our id.
-    // The text changes only while nothing is registered.
-    output_to_remove.store(nullptr);
-    temporary_name = std::string(directory) + temporary_name_for(attempt);
-    output_to_remove.store(temporary_name.c_str());
-    // 0666 less the umask: the permissions of any new file.
-    fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    output_to_remove.store(nullptr);
-    return false;
-  }
-  file.value = fd;
-  return true;
-}
-
-bool is_temporary_name(std::string_view name) {
-  return name.starts_with(".cotconv-") && name.ends_with(".tmp");
 }
 
 bool replace_output(const std::string& temporary_name,
@@ -159,15 +110,6 @@ SystemErrorKind classify_system_error(int error) {
   }
 }
 
-namespace {
-
-FileIdentity identity_of(const struct stat& status) {
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
-}
-
-}  // namespace
-
 IdentityQuery existing_file_identity(const std::string& path,
                                      FileIdentity& identity) {
   struct stat status;
@@ -193,43 +135,22 @@ bool names_existing_entry(const std::string& argument) {
   return ::lstat(argument.c_str(), &status) == 0;
 }
 
-namespace {
-
-extern "C" void remove_output_and_end(int signal_number) {
-  if (const char* name = output_to_remove.load()) ::unlink(name);
-  // The status must show the signal: its default action, once this handler
-  // returns and the signal, blocked while it runs, is delivered again.
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-}  // namespace
-
-void reserve_standard_streams() {
-  // Taken in order, each lower one open: /dev/null gets the closed number.
-  for (int stream = 0; stream <= 2; ++stream)
-    if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF)
-      ::open("/dev/null", O_RDONLY);
-}
-
-void install_interrupt_handlers() {
-  ::signal(SIGPIPE, SIG_IGN);
-  // Past a file-size limit the write then fails with EFBIG and is reported.
-  ::signal(SIGXFSZ, SIG_IGN);
-  for (const int signal_number : kInterrupts) {
-    struct sigaction action {};
-    action.sa_handler = remove_output_and_end;
-    action.sa_mask = interrupt_set();
-    // A signal that the caller set to be ignored (nohup) stays ignored.
-    struct sigaction previous {};
-    if (::sigaction(signal_number, nullptr, &previous) == 0 &&
-        previous.sa_handler == SIG_IGN)
-      continue;
-    ::sigaction(signal_number, &action, nullptr);
+StreamFiles standard_stream_files() {
+  StreamFiles files;
+  struct stat status;
+  // Asked without opening anything: the descriptors are the streams'.
+  if (::fstatat(STDOUT_FILENO, "", &status, AT_EMPTY_PATH) == 0 &&
+      S_ISREG(status.st_mode)) {
+    files.output_is_file = true;
+    files.output = identity_of(status);
   }
+  if (::fstatat(STDERR_FILENO, "", &status, AT_EMPTY_PATH) == 0 &&
+      S_ISREG(status.st_mode)) {
+    files.error_is_file = true;
+    files.error = identity_of(status);
+  }
+  return files;
 }
-
-void keep_output_on_interrupt() { output_to_remove.store(nullptr); }
 
 // The names are read and sorted once, so that the order is the same on every
 // file system and files created during the run are not visited.
@@ -248,7 +169,9 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   start = EnumerationStart::Unreadable;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return nullptr;
-  auto* enumeration = new Enumeration;
+  // A memory shortage while the names are read leaves neither behind.
+  const std::unique_ptr<DIR, int (*)(DIR*)> closing(dir, ::closedir);
+  auto enumeration = std::make_unique<Enumeration>();
   bool failed = false;
   for (;;) {
     // readdir() returns null both at the end and on a failure: only errno
@@ -267,9 +190,7 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
       break;
     }
   }
-  ::closedir(dir);
   if (failed || enumeration->names.empty()) {
-    delete enumeration;
     if (!failed) start = EnumerationStart::NoMatch;
     return nullptr;
   }
@@ -277,7 +198,7 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
   name = enumeration->names[0];
   enumeration->next = 1;
   start = EnumerationStart::Found;
-  return enumeration;
+  return enumeration.release();
 }
 
 bool find_name_ignoring_case(const std::string& directory,

@@ -1,7 +1,10 @@
+#define _CRT_RAND_S  // rand_s, from the system's random number generator
+#include <stdlib.h>
 #include <windows.h>
 
 #include <string>
 
+#include "platform/interrupts-win32.h"
 #include "platform/platform.h"
 #include "platform/wide-win32.h"
 #include "text/ansi_letters.h"
@@ -31,7 +34,7 @@ HANDLE open_for_query(const std::string& path) {
 }  // namespace
 
 InputOpening open_input_file(const std::string& path, FileHandle& file,
-                             std::int64_t& size) {
+                             std::int64_t& size, FileIdentity* identity) {
   size = -1;  // asking for it would take a call of its own
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened: ask
   // what it is first, so that a directory is not reported as a file that
@@ -41,28 +44,40 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
   if (attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return InputOpening::Directory;
-  return store_handle(
-             CreateFileW(name.c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-             file)
-             ? InputOpening::Opened
-             : InputOpening::Failed;
+  if (!store_handle(
+          CreateFileW(name.c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+          file))
+    return InputOpening::Failed;
+  if (identity != nullptr) open_file_identity(file, *identity);
+  return InputOpening::Opened;
 }
 
 namespace {
 
-// The console's handler runs on a thread of its own: the name of the
-// temporary output being written is shared under a lock, which the handler
-// keeps until the process ends so that no later output is begun meanwhile.
-SRWLOCK output_lock = SRWLOCK_INIT;
-std::string output_to_remove;
-
 // An extension of its own keeps the name out of masks such as *.prn and
-// *.txt; the process id keeps two runs in one folder apart.
-std::string temporary_name_for(unsigned attempt) {
-  return ".cotconv-" + std::to_string(GetCurrentProcessId()) + "-" +
-         std::to_string(attempt) + ".tmp";
+// *.txt. Ten random letters and digits (one case: Windows names ignore it)
+// keep runs at once apart, and a name left by a killed run from ever
+// stopping a later one; without the system's generator, the clock, the
+// process id and a counter still differ from one attempt to the next.
+std::string random_temporary_name() {
+  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned counter = 0;
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) ^
+                      std::uint64_t{GetCurrentProcessId()} << 40 ^ ++counter;
+  std::string name = ".cotconv-";
+  for (int i = 0; i < 10; ++i) {
+    unsigned value = 0;
+    if (rand_s(&value) != 0) {
+      mix = mix * 6364136223846793005u + 1442695040888963407u;
+      value = static_cast<unsigned>(mix >> 33);
+    }
+    name += kAlphabet[value % kAlphabet.size()];
+  }
+  return name + ".tmp";
 }
 
 }  // namespace
@@ -73,11 +88,11 @@ bool create_temporary_output(std::string_view directory,
   // finds its name registered.
   AcquireSRWLockExclusive(&output_lock);
   HANDLE handle = INVALID_HANDLE_VALUE;
-  // A name left by a process that was killed, whose id is now ours, is
-  // passed over.
+  // A name that is taken, by a leftover or by another run, is passed over
+  // for a new one.
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
        ++attempt) {
-    temporary_name = std::string(directory) + temporary_name_for(attempt);
+    temporary_name = std::string(directory) + random_temporary_name();
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
     handle = CreateFileW(system_path(temporary_name).c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -242,33 +257,31 @@ bool names_existing_entry(const std::string& argument) {
          INVALID_FILE_ATTRIBUTES;
 }
 
+void reserve_standard_streams() {}
+
 namespace {
 
-BOOL WINAPI remove_output_and_end(DWORD) {
-  AcquireSRWLockExclusive(&output_lock);
-  // The output was opened with FILE_SHARE_DELETE: it goes when the process
-  // closes its handle.
-  if (!output_to_remove.empty())
-    DeleteFileW(system_path(output_to_remove).c_str());
-  // As the system's own handler would end it, but without the runtime's
-  // exit, which could wait for a stream that the main thread holds.
-  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-  return TRUE;
+bool stream_file(DWORD stream, FileIdentity& identity) {
+  const HANDLE handle = GetStdHandle(stream);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  identity = identity_of(information);
+  return true;
 }
 
 }  // namespace
 
-void reserve_standard_streams() {}
-
-void install_interrupt_handlers() {
-  SetConsoleCtrlHandler(remove_output_and_end, TRUE);
+StreamFiles standard_stream_files() {
+  StreamFiles files;
+  files.output_is_file = stream_file(STD_OUTPUT_HANDLE, files.output);
+  files.error_is_file = stream_file(STD_ERROR_HANDLE, files.error);
+  return files;
 }
 
-void keep_output_on_interrupt() {
-  AcquireSRWLockExclusive(&output_lock);
-  output_to_remove.clear();
-  ReleaseSRWLockExclusive(&output_lock);
-}
 
 struct Enumeration {
   HANDLE handle;

@@ -2,7 +2,9 @@
 #define COTCONV_PLATFORM_PLATFORM_H
 
 // The thin layer over the operating system. One implementation file per
-// platform (platform-posix.cc, platform-win32.cc); CMake picks one.
+// platform (platform-posix.cc, platform-win32.cc), with the temporary outputs
+// and the interrupts apart (interrupts-posix.cc, interrupts-win32.cc); CMake
+// picks them.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +30,12 @@ enum class InputOpening {
 // translation itself so that every platform reads alike. `size` is the
 // file's size when it is a regular file whose size came with the opening and
 // is not 0, otherwise -1.
+// When `identity` is given, it receives the opened file's identity (see
+// FileIdentity), or stays as it was when that cannot be asked.
+struct FileIdentity;
 InputOpening open_input_file(const std::string& path, FileHandle& file,
-                             std::int64_t& size);
+                             std::int64_t& size,
+                             FileIdentity* identity = nullptr);
 
 // Creates a new, empty file for writing in `directory` (a directory part
 // with its final separator, or empty for the current directory), under a
@@ -136,6 +142,39 @@ void install_interrupt_handlers();
 // The temporary output has been renamed into place, or removed: an
 // interrupt leaves the files alone.
 void keep_output_on_interrupt();
+
+// ---- What a run must not read, and how an interrupt ends it ----------------
+
+// The files that standard output and standard error lead to, when they are
+// regular files: a mask may match a log that the run is writing.
+struct StreamFiles {
+  bool output_is_file = false;
+  bool error_is_file = false;
+  FileIdentity output;
+  FileIdentity error;
+};
+
+// Asks once what the standard streams lead to. Never fails: a stream that
+// cannot be asked about is taken for no file.
+StreamFiles standard_stream_files();
+
+// An interrupt ends the process from its handler, even where the signal's
+// own action would not (the first process of a container ignores it): this
+// is for a handler that could not. Ends the process with the interrupt's
+// status when one has come; returns otherwise.
+void end_if_interrupted();
+
+// Standard output's buffered bytes, mirrored where an interrupt can reach
+// them without a call more: the handler writes what the stream has not
+// received yet, so that the log shows the file being converted. Each piece
+// handed to the stream is added first; then all but the `unwritten` last
+// bytes are dropped, those the stream has written meanwhile.
+void add_unwritten_output(const char* data, std::size_t size);
+void keep_unwritten_output(std::size_t unwritten);
+
+// How many bytes standard output's buffer holds; the largest size_t when
+// that cannot be known.
+std::size_t output_bytes_buffered();
 
 // A directory enumeration by wildcard mask, open from its first entry until
 // close_enumeration.

@@ -1,5 +1,6 @@
 #include "run/batch.h"
 
+#include <new>
 #include <string>
 
 #include "convert/input_decoder.h"
@@ -10,6 +11,7 @@
 #include "run/names.h"
 #include "run/no_match.h"
 #include "run/output_file.h"
+#include "run/own_log.h"
 #include "run/texts.h"
 
 namespace cotconv {
@@ -42,6 +44,9 @@ struct Workspace {
   OutputBuffer diagnostics = make_output_buffer(65536);
   RunOutputs outputs;
   bool layout_from_first_line = false;  // files dropped, with no option
+  // Asked once: the streams lead to the same files for the whole run.
+  StreamFiles streams = standard_stream_files();
+  ShortageTexts shortage;
 };
 
 enum class EntryResult {
@@ -178,7 +183,9 @@ EntryResult convert_entry(const ConversionOptions& given_options,
   // Written with the entry's first messages or before its output.
   print_out({progress_text(input_path)});
   InputFile input{};
-  switch (open_input_file(input_path, input.handle, input.unread)) {
+  FileIdentity identity;
+  switch (open_input_file(input_path, input.handle, input.unread,
+                          identity_wanted(work.streams, identity))) {
     case InputOpening::Directory:
       print_out({skip_text(input_path, Skip::Directory)});
       return EntryResult::Skipped;
@@ -187,6 +194,10 @@ EntryResult convert_entry(const ConversionOptions& given_options,
       return EntryResult::EndsRun;
     case InputOpening::Opened:
       break;
+  }
+  if (is_own_log(work.streams, identity, input_path)) {
+    close_file(input.handle);
+    return EntryResult::Skipped;
   }
   ConversionOptions options = given_options;
   if (work.layout_from_first_line &&
@@ -234,8 +245,16 @@ MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
   const std::string_view output_directory =
       outputs_beside_inputs ? directory : std::string_view();
   do {
-    const EntryResult result =
-        convert_entry(options, directory, output_directory, entry, batch.work);
+    end_if_interrupted();
+    EntryResult result = EntryResult::EndsRun;
+    try {
+      result = convert_entry(options, directory, output_directory, entry,
+                             batch.work);
+    } catch (const std::bad_alloc&) {  // ends the run as a failed write does
+      flush(batch.work.diagnostics);
+      end_short_of_memory(batch.work.outputs, batch.work.shortage,
+                          output_directory, entry);
+    }
     flush_out();  // the log is up to date after every entry
     visited = visited || result != EntryResult::Passed;
     switch (result) {
@@ -261,6 +280,7 @@ MaskEnd convert_mask(std::string_view mask, const ConversionOptions& options,
 }
 
 BatchEnd end_batch(const Batch& batch) {
+  end_if_interrupted();
   print_out({count_text(batch.converted)});
   return batch.skipped ? BatchEnd::SomeSkipped : BatchEnd::AllConverted;
 }

@@ -25,6 +25,16 @@ const ConsoleMode& console_mode() {
   return mode;
 }
 
+// Standard output's buffer is mirrored where an interrupt can write what
+// the stream has not received yet (see add_unwritten_output).
+bool buffer_output(const char* data, std::size_t size) {
+  if (size == 0) return true;  // an empty view may hold no address
+  add_unwritten_output(data, size);
+  const bool written = std::fwrite(data, 1, size, stdout) == size;
+  keep_unwritten_output(output_bytes_buffered());
+  return written;
+}
+
 // A console that refuses the characters gets the bytes, as a redirected
 // stream would; if those fail too, the stream's error flag records it for
 // finish_console.
@@ -35,7 +45,16 @@ bool write_stream(FILE* file, StandardStream stream, bool as_text,
   std::string storage;
   const std::string_view bytes =
       redirected_text(std::string_view(data, size), storage);
+  if (file == stdout) return buffer_output(bytes.data(), bytes.size());
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+// Sends standard output's buffer on its way; the mirror of its bytes then
+// holds none.
+int flush_output() {
+  const int result = std::fflush(stdout);
+  keep_unwritten_output(0);
+  return result;
 }
 
 // Standard error is flushed too: a C runtime may buffer it when it is
@@ -46,8 +65,8 @@ bool write_err(void*, const char* data, std::size_t size) {
   // output's buffer in their order: a file's progress line and its
   // diagnostics then take one write.
   if (console_mode().err_joins_out && !console_mode().out_as_text)
-    return std::fwrite(data, 1, size, stdout) == size;
-  std::fflush(stdout);
+    return buffer_output(data, size);
+  flush_output();
   const bool written = write_stream(stderr, StandardStream::Error,
                                     console_mode().err_as_text, data, size);
   return std::fflush(stderr) == 0 && written;
@@ -62,7 +81,7 @@ void print_out(std::initializer_list<std::string_view> pieces) {
                  piece.size());
 }
 
-void flush_out() { std::fflush(stdout); }
+void flush_out() { flush_output(); }
 
 void print_err(std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces)
@@ -85,12 +104,12 @@ void end_count_line() {
 void pause_before_closing() {
   discard_typed_input();
   print_out({"\nAppuyez sur Entree pour fermer cette fenetre."});
-  std::fflush(stdout);
+  flush_output();
   for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
 }
 
 bool finish_console() {
-  const bool out_ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const bool out_ok = flush_output() == 0 && !std::ferror(stdout);
   const bool err_ok = std::fflush(stderr) == 0 && !std::ferror(stderr);
   // Where one stream still works, it says that the other lost messages.
   if (out_ok != err_ok) {

@@ -1,5 +1,6 @@
 #include "run/cotconv.h"
 
+#include <new>
 #include <string>
 
 #include "platform/platform.h"
@@ -73,14 +74,19 @@ int run_cotconv(int argc, const char* const* argv) {
   print_out({banner_text()});
   int status = kExitSuccess;
   bool counted = false;
-  if (launch == Launch::Drop) {
-    const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
-    status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
-    counted = end != BatchEnd::Failed;
-  } else {
-    const CommandLine command =
-        parse_command_line(argc, argv, names_existing_entry);
-    status = run_command(command, argc, argv, counted);
+  try {
+    if (launch == Launch::Drop) {
+      const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
+      status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
+      counted = end != BatchEnd::Failed;
+    } else {
+      const CommandLine command =
+          parse_command_line(argc, argv, names_existing_entry);
+      status = run_command(command, argc, argv, counted);
+    }
+  } catch (const std::bad_alloc&) {  // outside a file's work, which has its own
+    print_out({memory_shortage_text()});
+    status = kExitFailure;
   }
   // A window says where the outputs went: the folder of a run from Win+R
   // is seldom the one the user has in mind (the profile's).

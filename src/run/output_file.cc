@@ -39,15 +39,22 @@ OutputNameCheck refuse_output_name(const std::string& output_name,
 
 // Removes the closed temporary output; when it cannot, the user has to know
 // its name.
-void remove_temporary(const RunOutputs& outputs) {
+void remove_temporary(RunOutputs& outputs) {
   if (!remove_file(outputs.temporary))
     print_out({leftover_text(outputs.temporary)});
+  outputs.temporary_exists = false;
   keep_output_on_interrupt();
+}
+
+// Closes the temporary output; it exists still.
+bool close_temporary(FileHandle output, RunOutputs& outputs) {
+  outputs.open_temporary = FileHandle{};
+  return close_file(output);
 }
 
 // fail_output, the temporary output already closed.
 void fail_closed_output(FileErrorText text, std::string_view name, int error,
-                        const RunOutputs& outputs) {
+                        RunOutputs& outputs) {
   print_file_error(text, name, error);
   remove_temporary(outputs);
 }
@@ -88,20 +95,23 @@ OutputNameCheck check_output_name(FileHandle input,
 
 bool create_output(std::string_view directory, const std::string& output_name,
                    RunOutputs& outputs, FileHandle& output) {
-  if (create_temporary_output(directory, outputs.temporary, output))
+  if (create_temporary_output(directory, outputs.temporary, output)) {
+    outputs.open_temporary = output;
+    outputs.temporary_exists = true;
     return true;
+  }
   print_file_error(creation_error(), output_name, last_system_error());
   return false;
 }
 
-void discard_output(FileHandle output, const RunOutputs& outputs) {
-  close_file(output);
+void discard_output(FileHandle output, RunOutputs& outputs) {
+  close_temporary(output, outputs);
   remove_temporary(outputs);
 }
 
 void fail_output(FileHandle output, FileErrorText text, std::string_view name,
-                 int error, const RunOutputs& outputs) {
-  close_file(output);
+                 int error, RunOutputs& outputs) {
+  close_temporary(output, outputs);
   fail_closed_output(text, name, error, outputs);
 }
 
@@ -114,19 +124,35 @@ bool put_output_in_place(FileHandle output, const std::string& output_name,
                 outputs);
     return false;
   }
-  if (!close_file(output)) {  // a late write failure
+  if (!close_temporary(output, outputs)) {  // a late write failure
     fail_closed_output(write_error(), output_name, last_system_error(),
                        outputs);
     return false;
   }
+  // Remembered first: a memory shortage must not come once the output has
+  // its name.
+  outputs.written.push_back({output_name, identity});
   if (!replace_output(outputs.temporary, output_name)) {
+    outputs.written.pop_back();
     fail_closed_output(creation_error(), output_name, last_system_error(),
                        outputs);
     return false;
   }
+  outputs.temporary_exists = false;
   keep_output_on_interrupt();
-  outputs.written.push_back({output_name, identity});
   return true;
+}
+
+void end_short_of_memory(RunOutputs& outputs, const ShortageTexts& texts,
+                         std::string_view output_directory,
+                         std::string_view entry) {
+  const std::string_view stem = entry.substr(0, entry.find('.'));
+  print_out({texts.error.before, output_directory, stem,
+             stem.size() < entry.size() ? ".prn" : "", texts.error.after,
+             texts.cause});
+  if (outputs.open_temporary.value != -1)
+    close_temporary(outputs.open_temporary, outputs);
+  if (outputs.temporary_exists) remove_temporary(outputs);
 }
 
 }  // namespace cotconv

@@ -25,10 +25,14 @@ struct WrittenOutput {
 
 // What a run keeps of its outputs: those it has put in place, and the name
 // of the temporary output being written, which must stay unchanged from its
-// creation until it is put in place or removed (an interrupt reads it).
+// creation until it is put in place or removed (an interrupt reads it);
+// whether that output is still open, and whether it still exists, for an
+// entry whose work is cut short.
 struct RunOutputs {
   std::vector<WrittenOutput> written;
   std::string temporary;
+  FileHandle open_temporary;
+  bool temporary_exists = false;
 };
 
 // Prints a failed file operation: `text` around `name`, then, on the next
@@ -65,13 +69,13 @@ bool create_output(std::string_view directory, const std::string& output_name,
 // Closes the temporary output and removes it, so that it neither passes for
 // a converted file nor stays behind. When it cannot be removed, prints its
 // name, which the user then has to know. Never fails otherwise.
-void discard_output(FileHandle output, const RunOutputs& outputs);
+void discard_output(FileHandle output, RunOutputs& outputs);
 
 // Ends a temporary output whose entry failed: closes it, prints the file
 // error `text` around `name` with the cause of `error` (read by the caller
 // before any other call), then removes it as discard_output does.
 void fail_output(FileHandle output, FileErrorText text, std::string_view name,
-                 int error, const RunOutputs& outputs);
+                 int error, RunOutputs& outputs);
 
 // Closes the complete temporary output, gives it the name `output_name`,
 // replacing the file of that name in one step, and remembers it as this
@@ -80,6 +84,23 @@ void fail_output(FileHandle output, FileErrorText text, std::string_view name,
 // then printed under `output_name` and the temporary output removed.
 bool put_output_in_place(FileHandle output, const std::string& output_name,
                          RunOutputs& outputs);
+
+// ---- A memory shortage --------------------------------------------------
+
+// The messages of a memory shortage, made before they are needed: when
+// memory has run out, making them could fail too.
+struct ShortageTexts {
+  FileErrorText error = write_error();
+  std::string cause = cause_line(memory_shortage_cause());
+};
+
+// Ends an entry whose work ran out of memory as a failed write ends it: the
+// write error under the entry's output name (`output_directory` and the
+// output name of `entry`, told without making a string), the temporary
+// output closed and removed if there is one. Allocates nothing.
+void end_short_of_memory(RunOutputs& outputs, const ShortageTexts& texts,
+                         std::string_view output_directory,
+                         std::string_view entry);
 
 }  // namespace cotconv
 

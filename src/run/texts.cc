@@ -302,4 +302,17 @@ std::string not_quotes_text(std::string_view input_path, FileKind kind) {
   return text;
 }
 
+// ---- A run's own log, and a memory shortage ---------------------------------
+
+std::string own_log_text(std::string_view input_path) {
+  return "Fichier '" + std::string(input_path) +
+         "' ignore : c'est le journal de cette conversion.\n";
+}
+
+std::string_view memory_shortage_cause() { return "memoire insuffisante"; }
+
+std::string_view memory_shortage_text() {
+  return "Memoire insuffisante : le traitement s'arrete.\n";
+}
+
 }  // namespace cotconv

@@ -110,6 +110,17 @@ std::string_view drop_note_text();
 std::string_view double_click_text();
 std::string outputs_folder_text(std::string_view folder);
 
+// ---- A run's own log, and a memory shortage ---------------------------------
+
+// Why an entry that is the file this run's messages go to is left alone.
+std::string own_log_text(std::string_view input_path);
+
+// The cause under a write error when memory ran out during a file's work.
+std::string_view memory_shortage_cause();
+
+// The end of a run that ran out of memory outside any file's work.
+std::string_view memory_shortage_text();
+
 }  // namespace cotconv
 
 #endif

@@ -181,10 +181,10 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
       {.name = "a partial output that cannot be removed",
        .args = {"*.txt"},
        .files = {{"20100614.txt", kDay2}, {"20100614.prn", "older output"}},
-       .changed = {{".cotconv-{pid}-0.tmp", ""}},
+       .changed = {{"{tmp}", ""}},
        .out = progress("20100614.txt") +
               "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
-              "systeme 5.\n  Le fichier incomplet '.cotconv-{pid}-0.tmp' n'a "
+              "systeme 5.\n  Le fichier incomplet '{tmp}' n'a "
               "pas pu etre supprime : supprimez-le.\n",
        .status = 1,
        .only = Only::Posix,

@@ -242,8 +242,6 @@ static void release(const fs::path& dir, pid_t holder) {
   wait_for(holder);
 }
 
-// {pid} in the expected texts and names stands for the program's process
-// id, which its temporary names hold.
 // gtest's report of two texts that differ, which it also compares line by
 // line, would take more memory than a machine has for hundreds of
 // megabytes: a long text is told by its sizes and where it first differs.
@@ -262,9 +260,21 @@ void expect_same_text(const std::string& actual, const std::string& expected) {
                 << expected.substr(at, 200) << "\"";
 }
 
-std::string with_pid(std::string text, pid_t pid) {
-  for (std::size_t at; (at = text.find("{pid}")) != std::string::npos;)
-    text.replace(at, 5, std::to_string(pid));
+std::string with_temporary(std::string text, const fs::path& work) {
+  if (text.find("{tmp}") == std::string::npos) return text;
+  std::string left = "(no temporary file)";
+  for (const auto& entry : fs::directory_iterator(work)) {
+    const std::string name = entry.path().filename().string();
+    // Ten random letters and digits, which no run of the same id repeats.
+    if (name.starts_with(".cotconv-") && name.ends_with(".tmp") &&
+        name.size() == 23 &&
+        std::all_of(name.begin() + 9, name.end() - 4, [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        }))
+      left = name;
+  }
+  for (std::size_t at; (at = text.find("{tmp}")) != std::string::npos;)
+    text.replace(at, 5, left);
   return text;
 }
 
@@ -294,15 +304,16 @@ void run_case(const Case& c) {
     if (content == "@gone")
       expected.erase(name);
     else
-      expected[with_pid(name, pid)] = content;
+      expected[with_temporary(name, dir / "work")] = content;
   }
   if (c.setting.stdout_terminal) {
     EXPECT_EQ(read_terminal(terminal),
-              kBanner + with_pid(with_work(c.out, work), pid));
+              kBanner + with_temporary(with_work(c.out, work), dir / "work"));
   } else if (!c.setting.stdout_pipe_closed && !c.setting.streams_closed &&
              c.setting.stdout_to == nullptr) {
     EXPECT_EQ(read_whole(dir / "stdout"),
-              console_bytes(kBanner + with_pid(with_work(c.out, work), pid)));
+              console_bytes(kBanner + with_temporary(with_work(c.out, work),
+                                                     dir / "work")));
   }
   if (c.setting.stderr_to == nullptr && !c.setting.streams_closed)
     expect_same_text(read_whole(dir / "stderr"),

@@ -123,9 +123,9 @@ std::string console_bytes(const std::string& text);
 // the expected texts stands for it.
 std::string program_path(const fs::path& path);
 std::string with_work(std::string text, const std::string& work);
-// {pid} in the expected texts and names stands for the program's process
-// id, which its temporary names hold.
-std::string with_pid(std::string text, pid_t pid);
+// {tmp} in the expected texts and names stands for the name of the
+// temporary file that the program left in `work`, whose middle is random.
+std::string with_temporary(std::string text, const fs::path& work);
 // Compares two texts, telling a long one by its sizes and where it first
 // differs.
 void expect_same_text(const std::string& actual, const std::string& expected);

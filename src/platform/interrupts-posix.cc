@@ -1,0 +1,201 @@
+// The temporary outputs and the interrupts that must not leave them behind,
+// on POSIX systems.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdio_ext.h>
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace cotconv {
+
+namespace {
+
+// The signals whose default action ends the process without a chance to
+// clean up, and that a user or a system may send to a running converter.
+constexpr int kInterrupts[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                               SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+
+// The one piece of state a signal handler can reach: the name of the
+// temporary output being written, or null.
+std::atomic<const char*> output_to_remove{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+sigset_t interrupt_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kInterrupts) sigaddset(&set, signal_number);
+  return set;
+}
+
+// Random bytes from the kernel; failing that, from the clock, the process
+// id and a counter, which still differ from one attempt to the next.
+void random_bytes(unsigned char* bytes, std::size_t size) {
+  if (::getrandom(bytes, size, GRND_NONBLOCK) == static_cast<ssize_t>(size))
+    return;
+  static unsigned counter = 0;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^
+                      static_cast<std::uint64_t>(now.tv_sec) << 30 ^
+                      static_cast<std::uint64_t>(::getpid()) << 40 ^ ++counter;
+  for (std::size_t i = 0; i < size; ++i) {
+    mix = mix * 6364136223846793005u + 1442695040888963407u;
+    bytes[i] = static_cast<unsigned char>(mix >> 56);
+  }
+}
+
+// A dot first keeps the name out of every mask that does not begin with a
+// dot. Ten random letters and digits keep runs at once apart, and a name
+// left by a killed run from ever stopping a later one, where every process
+// has the same id (a container's first process).
+std::string random_temporary_name() {
+  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[10];
+  random_bytes(bytes, sizeof bytes);
+  std::string name = ".cotconv-";
+  for (const unsigned char byte : bytes)
+    name += kAlphabet[byte % kAlphabet.size()];
+  return name + ".tmp";
+}
+
+}  // namespace
+
+bool create_temporary_output(std::string_view directory,
+                             std::string& temporary_name, FileHandle& file) {
+  int fd = -1;
+  // A name that is taken, by a leftover or by another run, is passed over
+  // for a new one.
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    // The name is registered before the file exists, so that no moment
+    // leaves it behind. An interrupt before the creation could remove only
+    // a file that another process drew the same ten random characters for.
+    // The text changes only while nothing is registered.
+    output_to_remove.store(nullptr);
+    temporary_name = std::string(directory) + random_temporary_name();
+    output_to_remove.store(temporary_name.c_str());
+    // 0666 less the umask: the permissions of any new file.
+    fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    output_to_remove.store(nullptr);
+    return false;
+  }
+  file.value = fd;
+  return true;
+}
+
+bool is_temporary_name(std::string_view name) {
+  return name.starts_with(".cotconv-") && name.ends_with(".tmp");
+}
+
+namespace {
+
+// The signal that has come, or 0.
+std::atomic<int> interrupt_received{0};
+
+// Standard output's bytes that the stream has not received yet (see
+// add_unwritten_output): the size is stored after the bytes it covers, so
+// that a handler never writes bytes not yet copied.
+constexpr std::size_t kUnwrittenCapacity = 1 << 16;
+char unwritten_output[kUnwrittenCapacity];
+std::atomic<std::size_t> unwritten_size{0};
+
+extern "C" void remove_output_and_end(int signal_number) {
+  interrupt_received.store(signal_number);
+  if (const char* name = output_to_remove.load()) ::unlink(name);
+  // The log must hold the progress line of the file being converted.
+  const std::size_t size = unwritten_size.exchange(0);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t count =
+        ::write(STDOUT_FILENO, unwritten_output + done, size - done);
+    if (count <= 0 && errno != EINTR) break;
+    if (count > 0) done += static_cast<std::size_t>(count);
+  }
+  // The status must show the signal: its default action, once the signal,
+  // blocked while this handler runs, is let through. The first process of
+  // a container ignores it; the run must end all the same.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::_exit(128 + signal_number);
+}
+
+}  // namespace
+
+void reserve_standard_streams() {
+  // Taken in order, each lower one open: /dev/null gets the closed number.
+  for (int stream = 0; stream <= 2; ++stream)
+    if (::fcntl(stream, F_GETFD) == -1 && errno == EBADF)
+      ::open("/dev/null", O_RDONLY);
+}
+
+void install_interrupt_handlers() {
+  ::signal(SIGPIPE, SIG_IGN);
+  // Past a file-size limit the write then fails with EFBIG and is reported.
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (const int signal_number : kInterrupts) {
+    struct sigaction action {};
+    action.sa_handler = remove_output_and_end;
+    action.sa_mask = interrupt_set();
+    // A signal that the caller set to be ignored (nohup) stays ignored.
+    struct sigaction previous {};
+    if (::sigaction(signal_number, nullptr, &previous) == 0 &&
+        previous.sa_handler == SIG_IGN)
+      continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void keep_output_on_interrupt() { output_to_remove.store(nullptr); }
+
+void end_if_interrupted() {
+  if (const int signal_number = interrupt_received.load())
+    ::_exit(128 + signal_number);
+}
+
+void add_unwritten_output(const char* data, std::size_t size) {
+  if (size == 0) return;
+  std::size_t held = unwritten_size.load();
+  // Past the capacity, the stream has written the start already.
+  if (size >= kUnwrittenCapacity) {
+    unwritten_size.store(0);
+    std::memcpy(unwritten_output, data + size - kUnwrittenCapacity,
+                kUnwrittenCapacity);
+    unwritten_size.store(kUnwrittenCapacity);
+    return;
+  }
+  if (held + size > kUnwrittenCapacity) {
+    keep_unwritten_output(kUnwrittenCapacity - size);
+    held = unwritten_size.load();
+  }
+  std::memcpy(unwritten_output + held, data, size);
+  unwritten_size.store(held + size);
+}
+
+void keep_unwritten_output(std::size_t unwritten) {
+  const std::size_t held = unwritten_size.load();
+  if (unwritten >= held) return;
+  unwritten_size.store(0);
+  std::memmove(unwritten_output, unwritten_output + held - unwritten,
+               unwritten);
+  unwritten_size.store(unwritten);
+}
+
+std::size_t output_bytes_buffered() { return ::__fpending(stdout); }
+
+}  // namespace cotconv
