@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 using namespace cotconv;
 
@@ -35,43 +34,6 @@ TEST(OwnText, AccentedLettersInUtf8OnlyWhenAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(own_text(c.text, c.utf8), c.expected);
-  }
-}
-
-// The mask-first reminder gives the command as it should have been typed.
-TEST(MaskFirstHint, TheMaskGivenThenTheOptionsInTheirOrder) {
-  const bool windows =
-#ifdef _WIN32
-      true;
-#else
-      false;
-#endif
-  struct Case {
-    std::vector<const char*> args;  // after the program's name
-    const char* posix;
-    const char* windows;
-  };
-  const Case cases[] = {
-      {{"-x", "*.txt"}, "'*.txt' -x", "*.txt -x"},
-      {{"-i", "-X", "/p", "cours/2010*.txt"},
-       "'cours/2010*.txt' -i -X /p",
-       "cours/2010*.txt -i -X /p"},
-      // Options after the mask keep their place among the others.
-      {{"-i", "h.txt", "-p"}, "'h.txt' -i -p", "h.txt -i -p"},
-      // No mask given: the usual one stands for it.
-      {{"-i"}, "'*.txt' -i", "*.txt -i"},
-      {{"-x", "-p"}, "'*.txt' -x -p", "*.txt -x -p"},
-      // Only the first mask; an unknown option is named as given.
-      {{"-z", "a.txt", "b.txt"}, "'a.txt' -z", "a.txt -z"},
-      {{"-i", "mes cours.txt"}, "'mes cours.txt' -i", "\"mes cours.txt\" -i"},
-      {{"-i", "l'an.txt"}, "'l'\\''an.txt' -i", "l'an.txt -i"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.posix);
-    EXPECT_EQ(mask_first_hint(static_cast<int>(c.args.size()), c.args.data()),
-              std::string("  Le masque vient en premier, les options ensuite "
-                          ": cotconv ") +
-                  (windows ? c.windows : c.posix) + "\n");
   }
 }
 

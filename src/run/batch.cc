@@ -7,6 +7,7 @@
 #include "convert/quote_file.h"
 #include "platform/platform.h"
 #include "run/console.h"
+#include "run/hints.h"
 #include "run/names.h"
 #include "run/no_match.h"
 #include "run/output_file.h"
@@ -41,6 +42,7 @@ struct Workspace {
   OutputBuffer output = make_output_buffer();
   OutputBuffer diagnostics = make_output_buffer(65536);
   RunOutputs outputs;
+  TypedArguments typed;  // for the hints; none for dropped files
 };
 
 enum class EntryResult {
@@ -129,7 +131,7 @@ EntryResult write_output(InputFile& input, std::string_view entry,
       discard_output(output, work.outputs);
       if (!summary.ticker_cut &&
           (summary.first_line_is_daily || date_from_file_name(entry, date)))
-        print_err({daily_hint()});
+        print_daily_hint(work.typed);
       return EntryResult::EndsRun;
     case FileOutcome::Continue:
       break;
@@ -140,7 +142,7 @@ EntryResult write_output(InputFile& input, std::string_view entry,
     discard_output(output, work.outputs);
     print_out({skip_text(input_path, Skip::NoValidLine)});
     if (!options.history_layout && summary.first_line_names_rga)
-      print_out({history_hint()});
+      print_history_hint(input_path, work.typed);
     return EntryResult::Skipped;
   }
   return put_output_in_place(output, output_name, work.outputs)
@@ -165,6 +167,7 @@ EntryResult convert_entry(const ConversionOptions& options,
   switch (open_input_file(input_path, input.handle, input.unread)) {
     case InputOpening::Directory:
       print_out({skip_text(input_path, Skip::Directory)});
+      print_folder_hint(work.typed);
       return EntryResult::Skipped;
     case InputOpening::Failed:
       print_file_error(opening_error(), input_path, last_system_error());
@@ -176,7 +179,8 @@ EntryResult convert_entry(const ConversionOptions& options,
   if (!options.history_layout && !date_from_file_name(entry, date)) {
     print_out({skip_text(input_path, Skip::NoDate)});
     // A history file is named after its index, not a day.
-    if (first_line_names_rga(input, work)) print_out({history_hint()});
+    if (first_line_names_rga(input, work))
+      print_history_hint(input_path, work.typed);
     close_file(input.handle);
     return EntryResult::Skipped;
   }
@@ -249,6 +253,7 @@ BatchEnd end_batch(const Batch& batch) {
 
 BatchEnd run_batch(const RunOptions& options) {
   Batch batch;
+  batch.work.typed = options.typed;
   start_output(batch.work.diagnostics, diagnostics_sink());
   switch (convert_mask(options.file_mask, options, false, batch)) {
     case MaskEnd::NoMatch:
