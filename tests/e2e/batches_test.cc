@@ -133,7 +133,7 @@ TEST(BatchesAndNames, DocumentedPitfalls) {
        .args = {"*.txt"},
        .files = {{"indice.txt", history_index}, {"indice.prn", "older output"}},
        .out = progress("indice.txt") + "Fichier 'indice.txt' ignore : " +
-              kNoDate + kHistoryHint + count(0),
+              kNoDate + history_hint(quoted("indice.txt") + " -i") + count(0),
        .status = 1},
       {.name = "a history file with a dated name without -i",
        .args = {"20100611.txt"},
@@ -141,7 +141,7 @@ TEST(BatchesAndNames, DocumentedPitfalls) {
                  {"20100611.prn", "older output"}},
        .out = progress("20100611.txt") +
               "Fichier '20100611.txt' non converti : aucune ligne valide.\n" +
-              kHistoryHint + count(0),
+              history_hint(quoted("20100611.txt") + " -i") + count(0),
        .err = "->Ligne 0 ignoree : la ligne n'est pas au bon format.\n" +
               kHint +
               "->Ligne 1 ignoree : la ligne n'est pas au bon format.\n" + kHint,
