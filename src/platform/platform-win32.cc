@@ -202,6 +202,9 @@ SystemErrorKind classify_system_error(int error) {
       return SystemErrorKind::LinkLoop;
     case ERROR_BUSY:
       return SystemErrorKind::Busy;
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return SystemErrorKind::InvalidName;
     default:
       return SystemErrorKind::Other;
   }

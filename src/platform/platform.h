@@ -79,13 +79,14 @@ enum class SystemErrorKind {
   InUse,     // another program holds the file, or runs it
   TooLarge,  // past the size a file may have
   // The causes a user meets less often, each with its own remedy.
-  InputOutput,     // the medium is faulty, removed, or not ready
-  OtherDevice,     // a rename across two file systems
-  TooManyOpen,     // the process or the system is out of open files
-  NameTooLong,     // a name or a path past the system's limit
-  LinkLoop,        // symbolic links that lead back to themselves
-  QuotaExceeded,   // the user's share of the disk is used up
-  Busy,            // the system itself holds the file or folder
+  InputOutput,    // the medium is faulty, removed, or not ready
+  OtherDevice,    // a rename across two file systems
+  TooManyOpen,    // the process or the system is out of open files
+  NameTooLong,    // a name or a path past the system's limit
+  LinkLoop,       // symbolic links that lead back to themselves
+  QuotaExceeded,  // the user's share of the disk is used up
+  Busy,           // the system itself holds the file or folder
+  InvalidName,    // a name Windows refuses, or a file taken for a folder
   Other,
 };
 

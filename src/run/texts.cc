@@ -149,6 +149,9 @@ std::string system_error_cause(int error) {
       return "quota de disque depasse : liberez de la place";
     case SystemErrorKind::Busy:
       return "fichier ou dossier occupe par le systeme : relancez plus tard";
+    case SystemErrorKind::InvalidName:
+      return "nom invalide (caractere interdit, ou fichier pris pour un "
+             "dossier) : verifiez le chemin";
     case SystemErrorKind::Other:
       break;
   }
