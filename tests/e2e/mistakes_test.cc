@@ -143,8 +143,7 @@ TEST(MistakesAtThePrompt, EachHintGivesTheCommandToType) {
        .out = progress("dl/20100614.txt") + progress("dl/indice.txt") +
               "Fichier 'dl/indice.txt' ignore : " + kNoDate +
               history_hint(quoted("dl/indice.txt") + " -i") + count(1),
-       .status = 1,
-       .only = Only::Posix},
+       .status = 1},
       {.name = "the history hint typed as it stands",
        .args = {"dl/indice.txt", "-i"},
        .files = kMixed,
@@ -164,8 +163,7 @@ TEST(MistakesAtThePrompt, EachHintGivesTheCommandToType) {
               "  Un fichier du jour dans le dossier des historiques arrete "
               "la conversion : deplacez-le, ou donnez un masque qui ne le "
               "prend pas.\n",
-       .status = 1,
-       .only = Only::Posix},
+       .status = 1},
       // '.' tells a user of a file manager nothing.
       {.name = "the full current folder",
        .args = {"*.TXT"},
