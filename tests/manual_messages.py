@@ -45,9 +45,20 @@ MESSAGES = [
     ("  Les majuscules comptent : '%s' correspond a '%s'.", (POSIX,)),
     ("Option '%s' inconnue!", BOTH),
     ("  Le shell a developpe le masque ? Placez-le entre apostrophes : "
-     "cotconv '*.txt'", (POSIX,)),
-    ("  Un seul masque, suivi des options : cotconv *.txt -i", (WINDOWS,)),
+     "cotconv %s", (POSIX,)),
+    ("  Un seul masque, suivi des options : cotconv %s", (WINDOWS,)),
     ("  Le masque vient en premier, les options ensuite : cotconv %s", BOTH),
+    # The hints that give the command to type, built from what was typed.
+    ("  Un chemin qui contient une espace se met entre apostrophes : "
+     "cotconv %s", (POSIX,)),
+    ("  Un chemin qui contient une espace se met entre guillemets : "
+     "cotconv %s", (WINDOWS,)),
+    ("  Sous Windows, le masque s'ecrit sans apostrophes : cotconv %s",
+     (WINDOWS,)),
+    ("  Donnez un masque de fichiers, pas un dossier : cotconv %s", BOTH),
+    ("  Un fichier du jour dans le dossier des historiques arrete la "
+     "conversion : deplacez-le, ou donnez un masque qui ne le prend pas.",
+     BOTH),
     ("cotconv %s", BOTH),  # --version
     ("Erreur cr\u00e9ation fichier '%s'.", BOTH),
     ("Erreur ouverture fichier '%s'", BOTH),
@@ -59,8 +70,19 @@ MESSAGES = [
     ("disque plein", BOTH),
     ("disque en lecture seule", BOTH),
     ("fichier ouvert dans un autre programme : fermez-le, puis relancez",
-     (WINDOWS,)),
+     BOTH),
     ("fichier trop grand", (POSIX,)),
+    ("erreur d'entree-sortie : disque ou support defectueux ou retire", BOTH),
+    ("fichier sur un autre disque que son dossier : changez de dossier",
+     BOTH),
+    ("trop de fichiers ouverts : fermez des programmes, puis relancez", BOTH),
+    ("nom ou chemin trop long : raccourcissez-le ou changez de dossier",
+     BOTH),
+    ("liens symboliques en boucle : verifiez le chemin", BOTH),
+    ("quota de disque depasse : liberez de la place", (POSIX,)),
+    ("fichier ou dossier occupe par le systeme : relancez plus tard", BOTH),
+    ("nom invalide (caractere interdit, ou fichier pris pour un dossier) : "
+     "verifiez le chemin", (WINDOWS,)),
     ("erreur systeme %d", BOTH),
     ("un dossier porte ce nom : renommez-le ou changez de dossier", BOTH),
     ("nom reserve par Windows a un peripherique (NUL, CON, PRN, AUX, COM1, "
@@ -70,8 +92,8 @@ MESSAGES = [
     ("Fichier '%s' ignore : c'est un dossier.", BOTH),
     ("Fichier '%s' ignore : son nom ne commence pas par une date AAAAMMJJ.",
      BOTH),
-    ("  Ce fichier semble etre un historique : relancez avec l'option -i.",
-     BOTH),
+    ("  Ce fichier semble etre un historique : relancez pour lui seul avec "
+     "l'option -i : cotconv %s -i", BOTH),
     ("Fichier '%s' non converti : aucune ligne valide.", BOTH),
     ("Fichier '%s' ignore : le fichier de sortie serait le fichier d'entree.",
      BOTH),
@@ -121,7 +143,8 @@ MESSAGES = [
 # The sources whose texts are messages; the constants that hold the banner
 # and the help, which the manuals show as a whole, not message by message,
 # and the build's own checks, which no user reads.
-SOURCES = ["src/run/texts.cc", "src/run/batch.cc", "src/run/cotconv.cc",
+SOURCES = ["src/run/texts.cc", "src/run/hints.cc", "src/run/batch.cc",
+           "src/run/cotconv.cc",
            "src/run/console.cc", "src/convert/quote_file.cc",
            "src/convert/line_messages.h"]
 NOT_MESSAGES = re.compile(r"\bk(Banner|Help\w*)\s*=|\bstatic_assert\b")

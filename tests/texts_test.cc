@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
 
 using namespace cotconv;
 
@@ -38,40 +43,51 @@ TEST(OwnText, AccentedLettersInUtf8OnlyWhenAsked) {
   }
 }
 
-// The mask-first reminder gives the command as it should have been typed.
-TEST(MaskFirstHint, TheMaskGivenThenTheOptionsInTheirOrder) {
-  const bool windows =
-#ifdef _WIN32
-      true;
-#else
-      false;
-#endif
+// The codes users meet each have a cause in French; a number is the last
+// resort.
+TEST(SystemErrorCause, InFrenchForTheCodesUsersMeet) {
   struct Case {
-    std::vector<const char*> args;  // after the program's name
-    const char* posix;
-    const char* windows;
+    int error;
+    std::string cause;
   };
   const Case cases[] = {
-      {{"-x", "*.txt"}, "'*.txt' -x", "*.txt -x"},
-      {{"-i", "-X", "/p", "cours/2010*.txt"},
-       "'cours/2010*.txt' -i -X /p",
-       "cours/2010*.txt -i -X /p"},
-      // Options after the mask keep their place among the others.
-      {{"-i", "h.txt", "-p"}, "'h.txt' -i -p", "h.txt -i -p"},
-      // No mask given: the usual one stands for it.
-      {{"-i"}, "'*.txt' -i", "*.txt -i"},
-      {{"-x", "-p"}, "'*.txt' -x -p", "*.txt -x -p"},
-      // Only the first mask; an unknown option is named as given.
-      {{"-z", "a.txt", "b.txt"}, "'a.txt' -z", "a.txt -z"},
-      {{"-i", "mes cours.txt"}, "'mes cours.txt' -i", "\"mes cours.txt\" -i"},
-      {{"-i", "l'an.txt"}, "'l'\\''an.txt' -i", "l'an.txt -i"},
+#ifdef _WIN32
+      {ERROR_NOT_READY,
+       "erreur d'entree-sortie : disque ou support defectueux ou retire"},
+      {ERROR_WRITE_PROTECT, "disque en lecture seule"},
+      {ERROR_PATH_NOT_FOUND, "fichier ou dossier introuvable"},
+      {ERROR_FILENAME_EXCED_RANGE,
+       "nom ou chemin trop long : raccourcissez-le ou changez de dossier"},
+      {ERROR_SHARING_VIOLATION,
+       "fichier ouvert dans un autre programme : fermez-le, puis relancez"},
+      {ERROR_LOCK_VIOLATION,
+       "fichier ouvert dans un autre programme : fermez-le, puis relancez"},
+      {ERROR_INVALID_NAME,
+       "nom invalide (caractere interdit, ou fichier pris pour un dossier) : "
+       "verifiez le chemin"},
+      {ERROR_INVALID_FUNCTION, "erreur systeme 1"},
+#else
+      {EIO, "erreur d'entree-sortie : disque ou support defectueux ou retire"},
+      {EROFS, "disque en lecture seule"},
+      {EXDEV,
+       "fichier sur un autre disque que son dossier : changez de dossier"},
+      {EMFILE,
+       "trop de fichiers ouverts : fermez des programmes, puis relancez"},
+      {ENFILE,
+       "trop de fichiers ouverts : fermez des programmes, puis relancez"},
+      {ENAMETOOLONG,
+       "nom ou chemin trop long : raccourcissez-le ou changez de dossier"},
+      {ELOOP, "liens symboliques en boucle : verifiez le chemin"},
+      {EDQUOT, "quota de disque depasse : liberez de la place"},
+      {EBUSY, "fichier ou dossier occupe par le systeme : relancez plus tard"},
+      {ETXTBSY,
+       "fichier ouvert dans un autre programme : fermez-le, puis relancez"},
+      {EDOM, "erreur systeme " + std::to_string(EDOM)},
+#endif
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.posix);
-    EXPECT_EQ(mask_first_hint(static_cast<int>(c.args.size()), c.args.data()),
-              std::string("  Le masque vient en premier, les options ensuite "
-                          ": cotconv ") +
-                  (windows ? c.windows : c.posix) + "\n");
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(system_error_cause(c.error), c.cause);
   }
 }
 

@@ -99,12 +99,28 @@ SystemErrorKind classify_system_error(int error) {
     case ENOTDIR:
       return SystemErrorKind::NotFound;
     case ENOSPC:
-    case EDQUOT:
       return SystemErrorKind::DiskFull;
     case EROFS:
       return SystemErrorKind::ReadOnlyMedium;
     case EFBIG:
       return SystemErrorKind::TooLarge;
+    case ETXTBSY:  // a program being run cannot be written
+      return SystemErrorKind::InUse;
+    case EIO:
+      return SystemErrorKind::InputOutput;
+    case EXDEV:
+      return SystemErrorKind::OtherDevice;
+    case EMFILE:
+    case ENFILE:
+      return SystemErrorKind::TooManyOpen;
+    case ENAMETOOLONG:
+      return SystemErrorKind::NameTooLong;
+    case ELOOP:
+      return SystemErrorKind::LinkLoop;
+    case EDQUOT:
+      return SystemErrorKind::QuotaExceeded;
+    case EBUSY:
+      return SystemErrorKind::Busy;
     default:
       return SystemErrorKind::Other;
   }
@@ -125,6 +141,17 @@ bool open_file_identity(FileHandle file, FileIdentity& identity) {
   struct stat status;
   if (::fstat(descriptor(file), &status) != 0) return false;
   identity = identity_of(status);
+  return true;
+}
+
+bool current_folder(std::string& folder) {
+  // PATH_MAX is no limit on Linux: grow until the path fits.
+  std::string buffer(256, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+  folder = buffer.c_str();
   return true;
 }
 

@@ -201,6 +201,29 @@ SystemErrorKind classify_system_error(int error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return SystemErrorKind::InUse;
+    // A drive without its disk, a key pulled out, a faulty medium.
+    case ERROR_NOT_READY:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_DEVICE_REMOVED:
+      return SystemErrorKind::InputOutput;
+    case ERROR_NOT_SAME_DEVICE:
+      return SystemErrorKind::OtherDevice;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return SystemErrorKind::TooManyOpen;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return SystemErrorKind::NameTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return SystemErrorKind::LinkLoop;
+    case ERROR_BUSY:
+      return SystemErrorKind::Busy;
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+      return SystemErrorKind::InvalidName;
     default:
       return SystemErrorKind::Other;
   }
@@ -245,6 +268,17 @@ bool open_file_identity(FileHandle file, FileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle_of(file), &information)) return false;
   identity = identity_of(information);
+  return true;
+}
+
+bool current_folder(std::string& folder) {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  if (size == 0) return false;
+  std::string buffer(size, '\0');
+  const DWORD length = GetCurrentDirectoryA(size, buffer.data());
+  if (length == 0 || length >= size) return false;
+  buffer.resize(length);
+  folder = buffer;
   return true;
 }
 

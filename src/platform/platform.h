@@ -83,8 +83,17 @@ enum class SystemErrorKind {
   NotFound,
   DiskFull,
   ReadOnlyMedium,
-  InUse,     // another program holds the file (Windows)
+  InUse,     // another program holds the file, or runs it
   TooLarge,  // past the size a file may have
+  // The causes a user meets less often, each with its own remedy.
+  InputOutput,    // the medium is faulty, removed, or not ready
+  OtherDevice,    // a rename across two file systems
+  TooManyOpen,    // the process or the system is out of open files
+  NameTooLong,    // a name or a path past the system's limit
+  LinkLoop,       // symbolic links that lead back to themselves
+  QuotaExceeded,  // the user's share of the disk is used up
+  Busy,           // the system itself holds the file or folder
+  InvalidName,    // a name Windows refuses, or a file taken for a folder
   Other,
 };
 
@@ -115,6 +124,10 @@ IdentityQuery existing_file_identity(const std::string& path,
 
 // Stores the identity of an open file. False when it cannot be asked.
 bool open_file_identity(FileHandle file, FileIdentity& identity);
+
+// Stores the full path of the current directory in `folder`. False when it
+// cannot be known.
+bool current_folder(std::string& folder);
 
 // The characters that end the directory part of a file mask.
 std::string_view directory_separators();

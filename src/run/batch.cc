@@ -8,6 +8,7 @@
 #include "convert/quote_file.h"
 #include "platform/platform.h"
 #include "run/console.h"
+#include "run/hints.h"
 #include "run/names.h"
 #include "run/no_match.h"
 #include "run/output_file.h"
@@ -47,6 +48,7 @@ struct Workspace {
   // Asked once: the streams lead to the same files for the whole run.
   StreamFiles streams = standard_stream_files();
   ShortageTexts shortage;
+  TypedArguments typed;  // for the hints; none for dropped files
 };
 
 enum class EntryResult {
@@ -148,11 +150,13 @@ EntryResult write_output(InputFile& input, std::string_view entry,
       discard_output(output, work.outputs);
       if (!summary.ticker_cut &&
           (summary.first_line_is_daily || date_from_file_name(entry, date)))
-        print_err({daily_hint()});
+        print_daily_hint(work.typed);
       return EntryResult::EndsRun;
     case FileOutcome::NotQuotes:  // named at file level, without its lines
       discard_output(output, work.outputs);
       print_out({not_quotes_text(input_path, summary.kind)});
+      if (summary.kind == FileKind::HistoryFile)
+        print_history_hint(input_path, work.typed);
       return EntryResult::Skipped;
     case FileOutcome::Continue:
       break;
@@ -188,6 +192,7 @@ EntryResult convert_entry(const ConversionOptions& given_options,
                           identity_wanted(work.streams, identity))) {
     case InputOpening::Directory:
       print_out({skip_text(input_path, Skip::Directory)});
+      print_folder_hint(work.typed);
       return EntryResult::Skipped;
     case InputOpening::Failed:
       print_file_error(opening_error(), input_path, last_system_error());
@@ -207,7 +212,8 @@ EntryResult convert_entry(const ConversionOptions& given_options,
   if (!options.history_layout && !date_from_file_name(entry, date)) {
     print_out({skip_text(input_path, Skip::NoDate)});
     // A history file is named after its index, not a day.
-    if (first_line_names_rga(input, work)) print_out({history_hint()});
+    if (first_line_names_rga(input, work))
+      print_history_hint(input_path, work.typed);
     close_file(input.handle);
     return EntryResult::Skipped;
   }
@@ -289,6 +295,7 @@ BatchEnd end_batch(const Batch& batch) {
 
 BatchEnd run_batch(const RunOptions& options) {
   Batch batch;
+  batch.work.typed = options.typed;
   start_output(batch.work.diagnostics, diagnostics_sink());
   switch (convert_mask(options.file_mask, options, false, batch)) {
     case MaskEnd::NoMatch:

@@ -21,16 +21,6 @@ void set_option_letter(char letter, RunOptions& options) {
   if (letter == 'x' || letter == 'X') options.x_prefix = true;
 }
 
-// Options typed together, as in -xi or /IPX: three characters or more, all
-// option letters from the second on. Read by its second character alone,
-// -xi would drop the i without a word.
-bool is_option_group(std::string_view argument) {
-  if (argument.size() < 3) return false;
-  for (const char c : argument.substr(1))
-    if (!is_option_letter(c)) return false;
-  return true;
-}
-
 // Applies one option; false when the option ends the reading.
 bool apply_option(std::string_view argument, EntryTest names_entry,
                   CommandLine& command) {
@@ -68,6 +58,19 @@ bool is_option_shaped(std::string_view argument) {
   return argument.size() == 2 && (argument[0] == '-' || argument[0] == '/');
 }
 
+// Read by its second character alone, -xi would drop the i without a word.
+bool is_option_group(std::string_view argument) {
+  if (argument.size() < 3) return false;
+  for (const char c : argument.substr(1))
+    if (!is_option_letter(c)) return false;
+  return true;
+}
+
+bool is_known_option(std::string_view argument) {
+  return is_option_group(argument) ||
+         (argument.size() >= 2 && is_option_letter(argument[1]));
+}
+
 CommandLine parse_command_line(int argc, const char* const* argv,
                                EntryTest names_entry) {
   CommandLine command;
@@ -76,6 +79,7 @@ CommandLine parse_command_line(int argc, const char* const* argv,
     return command;
   }
   command.options.file_mask = argv[1];
+  command.options.typed = {argc - 1, argv + 1};
   if (command.options.file_mask == "--version") {
     command.action = CommandAction::VersionRequest;
     return command;

@@ -8,9 +8,17 @@
 
 namespace cotconv {
 
+// The arguments after the program's name, as they were typed: the hints
+// build the commands they show from them.
+struct TypedArguments {
+  int count = 0;
+  const char* const* values = nullptr;
+};
+
 // The parsed command line: the mask, and the options the conversion reads.
 struct RunOptions : ConversionOptions {
   std::string_view file_mask;
+  TypedArguments typed;
 };
 
 enum class CommandAction {
@@ -45,6 +53,15 @@ CommandLine parse_command_line(int argc, const char* const* argv,
 // True for an argument of two characters beginning with '-' or '/': an
 // option, whatever else it may name.
 bool is_option_shaped(std::string_view argument);
+
+// True for a group of option letters: three characters or more, all of
+// them i, p or x in either case from the second on (-xi, /IPX).
+bool is_option_group(std::string_view argument);
+
+// True for an argument that sets options when it is read as one: a group of
+// option letters, or one whose second character is i, p or x in either
+// case.
+bool is_known_option(std::string_view argument);
 
 }  // namespace cotconv
 

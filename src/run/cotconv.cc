@@ -7,6 +7,7 @@
 #include "run/batch.h"
 #include "run/command_line.h"
 #include "run/console.h"
+#include "run/hints.h"
 #include "run/launch.h"
 #include "run/texts.h"
 
@@ -19,16 +20,8 @@ constexpr int kExitSuccess = 0;  // every matching entry converted, or help
 constexpr int kExitFailure = 1;  // an entry was not converted, or no match
 constexpr int kExitUsage = 2;    // no argument, or an unknown option
 
-// A first argument that is an option rather than a mask: the options were
-// typed first.
-void hint_if_mask_not_first(int argc, const char* const* argv) {
-  if (argc > 1 && is_option_shaped(argv[1]))
-    print_err({mask_first_hint(argc - 1, argv + 1)});
-}
-
 // Runs the command; `counted` tells whether the batch's count was printed.
-int run_command(const CommandLine& command, int argc, const char* const* argv,
-                bool& counted) {
+int run_command(const CommandLine& command, bool& counted) {
   switch (command.action) {
     case CommandAction::NoArgument:
       print_out({help_text()});
@@ -41,9 +34,7 @@ int run_command(const CommandLine& command, int argc, const char* const* argv,
       return kExitSuccess;
     case CommandAction::UnknownOption:
       print_out({unknown_option_text(command.bad_option), help_text()});
-      if (names_existing_entry(std::string(command.bad_option)))
-        print_err({shell_hint()});
-      hint_if_mask_not_first(argc, argv);
+      print_unknown_option_hints(command);
       return kExitUsage;
     case CommandAction::Convert:
       break;
@@ -55,7 +46,7 @@ int run_command(const CommandLine& command, int argc, const char* const* argv,
     case BatchEnd::AllConverted:
       return kExitSuccess;
     case BatchEnd::NoMatch:
-      hint_if_mask_not_first(argc, argv);
+      print_no_match_hints(command.options.typed);
       return kExitFailure;
     case BatchEnd::SomeSkipped:
     case BatchEnd::Failed:
@@ -82,7 +73,7 @@ int run_cotconv(int argc, const char* const* argv) {
     } else {
       const CommandLine command =
           parse_command_line(argc, argv, names_existing_entry);
-      status = run_command(command, argc, argv, counted);
+      status = run_command(command, counted);
     }
   } catch (const std::bad_alloc&) {  // outside a file's work, which has its own
     print_out({memory_shortage_text()});

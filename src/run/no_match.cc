@@ -9,9 +9,14 @@ namespace cotconv {
 
 namespace {
 
-// The folder a mask's directory part names, as a user reads it.
+// The folder a mask's directory part names, as a user reads it: in full
+// for the current one, which '.' would not tell a user of the command
+// prompt or of a file manager.
 std::string folder_of(std::string_view directory) {
-  if (directory.empty()) return ".";
+  if (directory.empty()) {
+    std::string current;
+    return current_folder(current) ? current : ".";
+  }
   std::string folder(directory.substr(0, directory.size() - 1));
   // The root, or a drive's root, keeps its separator.
   if (folder.empty() || folder.back() == ':') folder = directory;
@@ -23,11 +28,13 @@ std::string folder_of(std::string_view directory) {
 // Says where the enumeration looked, and what the user may have meant.
 void report_no_match(std::string_view mask, std::string_view directory,
                      EnumerationStart start) {
+  const int error = last_system_error();  // before any other call
   print_out({no_match_text()});
   const std::string folder = folder_of(directory);
   const std::string pattern(mask.substr(directory.size()));
   if (start == EnumerationStart::Unreadable) {
-    print_err({unreadable_folder_text(folder)});
+    print_err({unreadable_folder_text(folder),
+               cause_line(system_error_cause(error))});
   } else {
     print_err({no_name_text(pattern, folder)});
   }

@@ -9,8 +9,10 @@ namespace cotconv {
 
 // Reports a mask that matched nothing: the no-match message on standard
 // output, then on standard error where the enumeration looked (`directory`
-// is the mask's directory part, `start` how the enumeration began) and what
-// the user may have meant. Never fails.
+// is the mask's directory part, `start` how the enumeration began, with
+// the cause when the folder cannot be read) and what the user may have
+// meant. Call it right after the enumeration, whose error it reads. Never
+// fails.
 void report_no_match(std::string_view mask, std::string_view directory,
                      EnumerationStart start);
 

@@ -1,7 +1,6 @@
 #include "run/texts.h"
 
 #include "platform/platform.h"
-#include "run/command_line.h"
 #include "run/console.h"
 
 namespace cotconv {
@@ -64,23 +63,6 @@ constexpr std::string_view kHelpLayouts =
     "\n\nToute ligne incoherente est ignoree."
     "\n";
 
-// The mask as the user has to type it: a POSIX shell wants it between
-// apostrophes; the command prompt would keep them as part of the mask.
-std::string typed_mask(std::string_view mask) {
-#ifdef _WIN32
-  if (mask.find_first_of(" \t") == std::string_view::npos)
-    return std::string(mask);
-  std::string quoted = "\"";
-  quoted += mask;
-  quoted += '"';
-  return quoted;
-#else
-  std::string quoted = "'";
-  for (const char c : mask) quoted += c == '\'' ? "'\\''" : std::string(1, c);
-  return quoted + "'";
-#endif
-}
-
 }  // namespace
 
 std::string_view banner_text() { return kBanner; }
@@ -117,16 +99,6 @@ std::string own_text(std::string_view text, bool utf8) {
   return converted;
 }
 
-std::string_view shell_hint() {
-#ifdef _WIN32
-  // No shell expands a mask there: several names are several masks.
-  return "  Un seul masque, suivi des options : cotconv *.txt -i\n";
-#else
-  return "  Le shell a developpe le masque ? Placez-le entre apostrophes : "
-         "cotconv '*.txt'\n";
-#endif
-}
-
 FileErrorText creation_error() { return {creation_error_text(), "'.\n"}; }
 
 FileErrorText opening_error() { return {"Erreur ouverture fichier '", "'\n"}; }
@@ -159,32 +131,31 @@ std::string system_error_cause(int error) {
              "relancez";
     case SystemErrorKind::TooLarge:
       return "fichier trop grand";
+    case SystemErrorKind::InputOutput:
+      return "erreur d'entree-sortie : disque ou support defectueux ou "
+             "retire";
+    case SystemErrorKind::OtherDevice:
+      return "fichier sur un autre disque que son dossier : changez de "
+             "dossier";
+    case SystemErrorKind::TooManyOpen:
+      return "trop de fichiers ouverts : fermez des programmes, puis "
+             "relancez";
+    case SystemErrorKind::NameTooLong:
+      return "nom ou chemin trop long : raccourcissez-le ou changez de "
+             "dossier";
+    case SystemErrorKind::LinkLoop:
+      return "liens symboliques en boucle : verifiez le chemin";
+    case SystemErrorKind::QuotaExceeded:
+      return "quota de disque depasse : liberez de la place";
+    case SystemErrorKind::Busy:
+      return "fichier ou dossier occupe par le systeme : relancez plus tard";
+    case SystemErrorKind::InvalidName:
+      return "nom invalide (caractere interdit, ou fichier pris pour un "
+             "dossier) : verifiez le chemin";
     case SystemErrorKind::Other:
       break;
   }
   return "erreur systeme " + std::to_string(error);
-}
-
-std::string mask_first_hint(int count, const char* const* arguments) {
-  std::string_view mask = "*.txt";
-  std::string options;
-  bool mask_found = false;
-  for (int i = 0; i < count; ++i) {
-    const std::string_view argument = arguments[i];
-    if (is_option_shaped(argument)) {
-      options += ' ';
-      options += argument;
-    } else if (!mask_found) {
-      mask = argument;
-      mask_found = true;
-    }
-  }
-  std::string hint =
-      "  Le masque vient en premier, les options ensuite : cotconv ";
-  hint += typed_mask(mask);
-  hint += options;
-  hint += '\n';
-  return hint;
 }
 
 std::string unknown_option_text(std::string_view option) {
@@ -229,11 +200,6 @@ std::string count_text(std::int64_t converted) {
 
 std::string_view no_match_text() {
   return "Il n'y a aucun fichier a traiter!!!\n";
-}
-
-std::string_view history_hint() {
-  return "  Ce fichier semble etre un historique : relancez avec l'option "
-         "-i.\n";
 }
 
 std::string_view lost_messages_text(bool output_lost) {
@@ -296,10 +262,8 @@ std::string not_quotes_text(std::string_view input_path, FileKind kind) {
       "le fichier texte.\n",
       "' ignore : sa premiere ligne porte 'RGA=', c'est un historique.\n",
   };
-  std::string text = "Fichier '" + std::string(input_path) +
-                     std::string(kReasons[static_cast<std::size_t>(kind) - 1]);
-  if (kind == FileKind::HistoryFile) text += history_hint();
-  return text;
+  return "Fichier '" + std::string(input_path) +
+         std::string(kReasons[static_cast<std::size_t>(kind) - 1]);
 }
 
 // ---- A run's own log, and a memory shortage ---------------------------------

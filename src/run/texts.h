@@ -29,16 +29,6 @@ std::string_view version_text();
 // `utf8`; unchanged otherwise.
 std::string own_text(std::string_view text, bool utf8);
 
-// The reminder, on standard error, for an option that names a file: a POSIX
-// shell expanded the mask, or a Windows user gave several masks.
-std::string_view shell_hint();
-
-// The reminder, on standard error, for options typed before the mask: the
-// command as it should have been typed, with the first argument that is not
-// an option as the mask (or *.txt when every one is) and then the options
-// given, in their order. `arguments` are those after the program's name.
-std::string mask_first_hint(int count, const char* const* arguments);
-
 // A file error: the text before the file's name, and the text after it.
 struct FileErrorText {
   std::string before;  // with its accented letter as the console wants it
@@ -78,14 +68,15 @@ std::string leftover_text(std::string_view temporary);
 std::string count_text(std::int64_t converted);
 std::string_view no_match_text();
 
-// What follows a file that seems to be of the other layout: run again with
-// -i (standard output), or without it (standard error).
-std::string_view history_hint();
+// What follows a daily file in a history run: run again without -i
+// (standard error). The hint for a history file in a daily run is
+// print_history_hint (run/hints.h).
 std::string_view daily_hint();
 
 // Why an input is left alone from its start, on standard output: a workbook
 // or a document, a web page, or a history file in the daily layout, which
-// the history hint then follows. `kind` is not QuoteText.
+// the history hint then follows (printed by the caller). `kind` is not
+// QuoteText.
 std::string not_quotes_text(std::string_view input_path, FileKind kind);
 
 // Printed on the other stream when standard output (`output_lost`) or

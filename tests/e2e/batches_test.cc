@@ -136,7 +136,7 @@ TEST(BatchesAndNames, DocumentedPitfalls) {
        .args = {"*.txt"},
        .files = {{"indice.txt", history_index}, {"indice.prn", "older output"}},
        .out = progress("indice.txt") + "Fichier 'indice.txt' ignore : " +
-              kNoDate + kHistoryHint + count(0),
+              kNoDate + history_hint(quoted("indice.txt") + " -i") + count(0),
        .status = 1},
       {.name = "a history file with a dated name without -i",
        .args = {"20100611.txt"},
@@ -145,7 +145,7 @@ TEST(BatchesAndNames, DocumentedPitfalls) {
        .out = progress("20100611.txt") +
               "Fichier '20100611.txt' ignore : sa premiere ligne porte "
               "'RGA=', c'est un historique.\n" +
-              kHistoryHint + count(0),
+              history_hint(quoted("20100611.txt") + " -i") + count(0),
        .status = 1},
       {.name = "a daily file with -i",
        .args = {"20100614.txt", "-i"},

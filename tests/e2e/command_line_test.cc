@@ -44,7 +44,7 @@ TEST(CommandLineAndHelp, CommandLineEnds) {
        .args = {"20100611.txt", "20100614.txt"},
        .files = {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
        .out = "Option '20100614.txt' inconnue!\n" + kHelp,
-       .err = kShellHint,
+       .err = shell_hint(quoted("*.txt")),
        .status = 2},
       // The usual ways of asking for help.
       {.name = "--help", .args = {"--help"}, .out = kHelp, .status = 0},
@@ -64,7 +64,7 @@ TEST(CommandLineAndHelp, CommandLineEnds) {
        .args = {"-i"},
        .files = one_file,
        .out = "Il n'y a aucun fichier a traiter!!!\n",
-       .err = "  Aucun nom ne correspond a '-i' dans le dossier '.'.\n" +
+       .err = "  Aucun nom ne correspond a '-i' dans le dossier '{work}'.\n" +
               kMaskFirstHint,
        .status = 1},
       // An unquoted *.txt -i: the names read as options would turn on x and
@@ -75,13 +75,13 @@ TEST(CommandLineAndHelp, CommandLineEnds) {
                  {"ix35.txt", kHistory},
                  {"sp500.txt", kHistory}},
        .out = "Option 'ix35.txt' inconnue!\n" + kHelp,
-       .err = kShellHint,
+       .err = shell_hint(quoted("*.txt") + " -i"),
        .status = 2},
       {.name = "an expanded name given as a path",
        .args = {"{work}/cac40.txt", "{work}/ix35.txt", "-i"},
        .files = {{"cac40.txt", kHistory}, {"ix35.txt", kHistory}},
        .out = "Option '{work}/ix35.txt' inconnue!\n" + kHelp,
-       .err = kShellHint,
+       .err = shell_hint(quoted("{work}/*.txt") + " -i"),
        .status = 2,
        .only = Only::Posix},
       // -x or /p may name an entry by chance: two characters stay an option.
@@ -95,18 +95,20 @@ TEST(CommandLineAndHelp, CommandLineEnds) {
        .args = {"-i", "cac40.txt"},
        .files = {{"cac40.txt", kHistory}},
        .out = "Option 'cac40.txt' inconnue!\n" + kHelp,
-       .err = kShellHint + mask_first("cac40.txt", " -i"),
+       .err = shell_hint(quoted("cac40.txt") + " -i") +
+              mask_first("cac40.txt", " -i"),
        .status = 2},
       // No match says where it looked, and what may have been meant.
       {.name = "no entry",
        .args = {"*.txt"},
        .out = "Il n'y a aucun fichier a traiter!!!\n",
-       .err = "  Aucun nom ne correspond a '*.txt' dans le dossier '.'.\n",
+       .err = "  Aucun nom ne correspond a '*.txt' dans le dossier '{work}'.\n",
        .status = 1},
       {.name = "missing directory",
        .args = {"nowhere/*.txt"},
        .out = "Il n'y a aucun fichier a traiter!!!\n",
-       .err = "  Le dossier 'nowhere' est introuvable ou illisible.\n",
+       .err = "  Le dossier 'nowhere' est introuvable ou illisible.\n"
+              "  Cause : fichier ou dossier introuvable.\n",
        .status = 1},
       {.name = "no entry in a folder",
        .args = {"cours/2010*.txt"},
@@ -119,6 +121,7 @@ TEST(CommandLineAndHelp, CommandLineEnds) {
        .args = {"~/cotconv-nowhere/*.txt"},
        .out = "Il n'y a aucun fichier a traiter!!!\n",
        .err = "  Le dossier '~/cotconv-nowhere' est introuvable ou illisible.\n"
+              "  Cause : fichier ou dossier introuvable.\n"
               "  Le ~ n'est pas developpe entre apostrophes : ecrivez "
               "~/'cotconv-nowhere/*.txt'.\n",
        .status = 1,
@@ -128,7 +131,7 @@ TEST(CommandLineAndHelp, CommandLineEnds) {
        .files = {{"20100614.txt", kDay2}, {"20100611.txt", kDay2}},
        .out = "Il n'y a aucun fichier a traiter!!!\n",
        .err =
-           "  Aucun nom ne correspond a '*.TXT' dans le dossier '.'.\n"
+           "  Aucun nom ne correspond a '*.TXT' dans le dossier '{work}'.\n"
            "  Les majuscules comptent : '*.TXT' correspond a '20100611.txt'.\n",
        .status = 1,
        .only = Only::Posix},
@@ -199,7 +202,7 @@ TEST(CommandLineAndHelp, MessagesRightWhereTheUserIs) {
        .args = {"20100611.txt", "20100614.txt"},
        .files = {{"20100611.txt", kDay2}, {"20100614.txt", kDay2}},
        .out = "Option '20100614.txt' inconnue!\n" + kHelp,
-       .err = "  Un seul masque, suivi des options : cotconv *.txt -i\n",
+       .err = "  Un seul masque, suivi des options : cotconv *.txt\n",
        .status = 2,
        .only = Only::Windows},
       // The shell's prompt must not stick to the count on a terminal; a

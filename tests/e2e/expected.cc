@@ -59,17 +59,22 @@ const std::string kHint =
     testing_windows() ? "  lancez 'COTCONV ?' pour obtenir de l'aide.\n"
                       : "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
 // No shell expands a mask on Windows: several names are several masks.
-const std::string kShellHint =
-    testing_windows()
-        ? "  Un seul masque, suivi des options : cotconv *.txt -i\n"
-        : "  Le shell a developpe le masque ? Placez-le entre apostrophes : "
-          "cotconv '*.txt'\n";
+std::string shell_hint(const std::string& command) {
+  return (testing_windows() ? "  Un seul masque, suivi des options : cotconv "
+                            : "  Le shell a developpe le masque ? Placez-le "
+                              "entre apostrophes : cotconv ") +
+         command + "\n";
+}
 
 // The command as it should have been typed; the command prompt would keep
 // apostrophes as part of the mask.
 std::string mask_first(const std::string& mask, const std::string& options) {
   return "  Le masque vient en premier, les options ensuite : cotconv " +
          (testing_windows() ? mask : "'" + mask + "'") + options + "\n";
+}
+
+std::string quoted(const std::string& text) {
+  return testing_windows() ? text : "'" + text + "'";
 }
 
 const std::string kMaskFirstHint = mask_first("*.txt", " -i");
@@ -118,8 +123,11 @@ const Files kOlderOutput = {{"20100614.txt", kDay2},
 // The fault library makes the calls numbered `at` (from 1) among `calls`
 
 const std::string kNoDate = "son nom ne commence pas par une date AAAAMMJJ.\n";
-const std::string kHistoryHint =
-    "  Ce fichier semble etre un historique : relancez avec l'option -i.\n";
+std::string history_hint(const std::string& command) {
+  return "  Ce fichier semble etre un historique : relancez pour lui seul avec "
+         "l'option -i : cotconv " +
+         command + "\n";
+}
 
 // Little-endian UTF-16 bytes, with the FF FE mark a spreadsheet puts first.
 std::string unicode_text(const std::u16string& text) {

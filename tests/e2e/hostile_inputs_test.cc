@@ -35,7 +35,12 @@ TEST(HostileInputs, NeitherCrashNorChangeAnInput) {
        .args = {"20100614.txt/*.txt"},
        .files = {{"20100614.txt", kDay2}},
        .out = "Il n'y a aucun fichier a traiter!!!\n",
-       .err = "  Le dossier '20100614.txt' est introuvable ou illisible.\n",
+       .err = "  Le dossier '20100614.txt' est introuvable ou illisible.\n" +
+              std::string(testing_windows()
+                              ? "  Cause : nom invalide (caractere interdit, "
+                                "ou fichier pris pour un dossier) : verifiez "
+                                "le chemin.\n"
+                              : "  Cause : fichier ou dossier introuvable.\n"),
        .status = 1},
       {.name = "one line of 300 MB",
        .args = {"20100611.txt"},

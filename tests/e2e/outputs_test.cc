@@ -134,7 +134,7 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
        .files = kOlderOutput,
        .out = progress("20100614.txt") +
               "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
-              "systeme 5.\n",
+              "d'entree-sortie : disque ou support defectueux ou retire.\n",
        .status = 1,
        .only = Only::Posix,
        .setting = failing("close", "1")},
@@ -157,10 +157,9 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
        .files = {{"20100614.txt", repeated(kDay2, 6000)},
                  {"20100614.prn", "older output"},
                  {"20100615.txt", kDay2}},
-       .out =
-           progress("20100614.txt") +
-           "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur systeme "
-           "5.\n",
+       .out = progress("20100614.txt") +
+              "Erreur lecture fichier '20100614.txt'.\n  Cause : erreur "
+              "d'entree-sortie : disque ou support defectueux ou retire.\n",
        .status = 1,
        .only = Only::Posix,
        .setting = failing("read", "2")},
@@ -184,7 +183,8 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
        .changed = {{"{tmp}", ""}},
        .out = progress("20100614.txt") +
               "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
-              "systeme 5.\n  Le fichier incomplet '{tmp}' n'a "
+              "d'entree-sortie : disque ou support defectueux ou retire.\n"
+              "  Le fichier incomplet '{tmp}' n'a "
               "pas pu etre supprime : supprimez-le.\n",
        .status = 1,
        .only = Only::Posix,
@@ -222,10 +222,9 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
        .args = {"*.txt"},
        .files = {{"20100611.txt", "@link:/proc/self/mem"}},
        .out = progress("20100611.txt") +
-              "Erreur lecture fichier '20100611.txt'.\n  Cause : " +
-              // Wine reports EIO as ERROR_NOT_READY.
-              (testing_windows() ? "erreur systeme 21" : "erreur systeme 5") +
-              ".\n",
+              "Erreur lecture fichier '20100611.txt'.\n  Cause : erreur "
+              // Wine reports EIO as ERROR_NOT_READY: the same cause.
+              "d'entree-sortie : disque ou support defectueux ou retire.\n",
        .status = 1},
   };
   for (const Case& c : cases) run_case(c);

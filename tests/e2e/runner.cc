@@ -194,7 +194,8 @@ std::string console_bytes(const std::string& text) {
 // the expected texts stands for it.
 std::string program_path(const fs::path& path) {
   if (!testing_windows()) return path.string();
-  std::string windows = "z:" + path.string();  // Wine's view of the root
+  // Wine's view of the root, spelt as it names the current folder.
+  std::string windows = "Z:" + path.string();
   for (char& ch : windows)
     if (ch == '/') ch = '\\';
   return windows;

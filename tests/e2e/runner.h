@@ -94,14 +94,19 @@ extern const std::string kHelp;
 extern const std::string kHeader;
 // The hint after a line rejected for its format.
 extern const std::string kHint;
-// The hint after a mask that the shell expanded.
-extern const std::string kShellHint;
+// The hint after a mask that the shell expanded, with the command it shows
+// after "cotconv ".
+std::string shell_hint(const std::string& command);
 // The command as it should have been typed; the command prompt would keep
 // apostrophes as part of the mask.
 std::string mask_first(const std::string& mask, const std::string& options);
 extern const std::string kMaskFirstHint;
+// A text without spaces as the shell wants it typed.
+std::string quoted(const std::string& text);
 extern const std::string kNoDate;
-extern const std::string kHistoryHint;
+// The hint after a history file in a daily run, with the command it shows
+// after "cotconv ".
+std::string history_hint(const std::string& command);
 
 std::string repeated(const std::string& text, int times);
 std::string progress(const std::string& path);
