@@ -33,8 +33,10 @@ void report_no_match(std::string_view mask, std::string_view directory,
   const std::string folder = folder_of(directory);
   const std::string pattern(mask.substr(directory.size()));
   if (start == EnumerationStart::Unreadable) {
+    // A pattern that the matching could not judge sets no error code:
+    // "erreur systeme 0" would tell the user nothing.
     print_err({unreadable_folder_text(folder),
-               cause_line(system_error_cause(error))});
+               error != 0 ? cause_line(system_error_cause(error)) : ""});
   } else {
     print_err({no_name_text(pattern, folder)});
   }

@@ -46,7 +46,8 @@ TEST(ErrorPaths, IdentitiesNamesAndPatterns) {
       {.name = "the output's identity cannot be known",
        .args = {"*.txt"},
        .files = kOneOlder,
-       .out = creation_error("erreur systeme 5"),
+       .out = creation_error(
+           "erreur d'entree-sortie : disque ou support defectueux ou retire"),
        .status = 1,
        .only = Only::Posix,
        .setting = failing("fstat-file", "3")},
@@ -80,7 +81,7 @@ TEST(ErrorPaths, IdentitiesNamesAndPatterns) {
                  {".cotconv-1-Xq3zPa.tmp", "partial"},
                  {"20100614.txt", kDay2}},
        .out = "Il n'y a aucun fichier a traiter!!!\n",
-       .err = "  Aucun nom ne correspond a '.*' dans le dossier '.'.\n",
+       .err = "  Aucun nom ne correspond a '.*' dans le dossier '{work}'.\n",
        .status = 1,
        .only = Only::Posix},
       // A pattern error read as no match sends the user looking for a name
@@ -89,7 +90,7 @@ TEST(ErrorPaths, IdentitiesNamesAndPatterns) {
        .args = {"*.txt"},
        .files = kOneOlder,
        .out = "Il n'y a aucun fichier a traiter!!!\n",
-       .err = "  Le dossier '.' est introuvable ou illisible.\n",
+       .err = "  Le dossier '{work}' est introuvable ou illisible.\n",
        .status = 1,
        .only = Only::Posix,
        .setting = failing("fnmatch", "1")},
@@ -113,10 +114,11 @@ TEST(ErrorPaths, EachClassifiedErrorHasItsCause) {
       {"ENOENT", "fichier ou dossier introuvable"},
       {"ENOTDIR", "fichier ou dossier introuvable"},
       {"ENOSPC", "disque plein"},
-      {"EDQUOT", "disque plein"},
+      {"EDQUOT", "quota de disque depasse : liberez de la place"},
       {"EROFS", "disque en lecture seule"},
       {"EFBIG", "fichier trop grand"},
-      {"EIO", "erreur systeme 5"},
+      {"EIO",
+       "erreur d'entree-sortie : disque ou support defectueux ou retire"},
   };
   for (const Row& row : rows) {
     run_case({.name = row.error,
@@ -145,7 +147,10 @@ TEST(ErrorPaths, HintsAndStreams) {
               "'RGA=').\n" +
               kHint +
               "  Ce fichier semble etre un fichier du jour : relancez sans "
-              "l'option -i.\n",
+              "l'option -i.\n"
+              "  Un fichier du jour dans le dossier des historiques arrete la "
+              "conversion : deplacez-le, ou donnez un masque qui ne le prend "
+              "pas.\n",
        .status = 1},
       // A parser that judges every option before acting on the help
       // request refuses the help the user asked for.

@@ -174,13 +174,14 @@ TEST(ResavedFiles, FilesThatAreNoQuotationText) {
        .out = progress("20100611.txt") +
               "Fichier '20100611.txt' ignore : sa premiere ligne porte "
               "'RGA=', c'est un historique.\n" +
-              kHistoryHint + progress("20100614.txt") + count(1),
+              history_hint(quoted("20100611.txt") + " -i") +
+              progress("20100614.txt") + count(1),
        .status = 1},
       {.name = "an undated history file keeps the date message",
        .args = {"indice.txt"},
        .files = {{"indice.txt", history}},
        .out = progress("indice.txt") + "Fichier 'indice.txt' ignore : " +
-              kNoDate + kHistoryHint + count(0),
+              kNoDate + history_hint(quoted("indice.txt") + " -i") + count(0),
        .status = 1},
   };
   for (const Case& c : cases) run_case(c);
