@@ -86,24 +86,37 @@ struct Case {
 // The banner and the help are written out in full, apart from the program's
 // copy: they are texts that users and their scripts read, and a change to
 // either must show as a failing case, not follow silently.
-extern const std::string kBanner;
+inline const std::string kBanner =
+    "*********************************************************************\n"
+    "* Utilitaire de conversion de fichiers de cours .txt au format .PRN *\n"
+    "*            Traite les fichiers recuperes sur :                    *\n"
+    "*                   http://cours.example.org/                       *\n"
+    "*                  Version 1.7 - 11.06.2010                         *\n"
+    "*********************************************************************\n";
 bool testing_windows();
 // The help with its accented letter as given: 0xE9, or its UTF-8 bytes.
 std::string help_with(const std::string& e_acute);
-extern const std::string kHelp;
-extern const std::string kHeader;
-// The hint after a line rejected for its format.
-extern const std::string kHint;
+inline const std::string kHelp = help_with("\xE9");
+inline const std::string kHeader =
+    "<TICKER>,<PER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,"
+    "<O/I>\r\n";
+// The hint after a line rejected for its format ('?' is a wildcard to a
+// POSIX shell). These texts are defined here, not in expected.cc, so that
+// they are made before any theme file's own constants that use them.
+inline const std::string kHint =
+    testing_windows() ? "  lancez 'COTCONV ?' pour obtenir de l'aide.\n"
+                      : "  lancez 'cotconv -h' pour obtenir de l'aide.\n";
 // The hint after a mask that the shell expanded, with the command it shows
 // after "cotconv ".
 std::string shell_hint(const std::string& command);
 // The command as it should have been typed; the command prompt would keep
 // apostrophes as part of the mask.
 std::string mask_first(const std::string& mask, const std::string& options);
-extern const std::string kMaskFirstHint;
+inline const std::string kMaskFirstHint = mask_first("*.txt", " -i");
 // A text without spaces as the shell wants it typed.
 std::string quoted(const std::string& text);
-extern const std::string kNoDate;
+inline const std::string kNoDate =
+    "son nom ne commence pas par une date AAAAMMJJ.\n";
 // The hint after a history file in a daily run, with the command it shows
 // after "cotconv ".
 std::string history_hint(const std::string& command);
@@ -164,17 +177,31 @@ Setting failing(const char* calls, const char* at, const char* error = "EIO");
 std::string unicode_text(const std::u16string& text);
 
 // Inputs that several themes share.
-extern const std::string kDay1;
-extern const std::string kDay1Prn;
-extern const std::string kDay1Err;
-extern const std::string kDay2;
-extern const std::string kDay2Prn;
-extern const std::string kHistory;
-extern const std::string kCleanHistory;
-extern const std::string kHistoryPrn;
-extern const std::string kOtherHistory;
+inline const std::string kDay1 =
+    "Code;Nom;Ouverture;Haut;Bas;Cloture;Volume\r\n"
+    "FR0000000001;SOCIETE A;40.10;40.55;39.80;40.20;1234567\r\n"
+    "012005\tSOCIETE B\t12,5\t12,9\t12,1\t12,45\t5000\r\n"
+    "FR0000000002;SOCIETE C;N.C.;1;1;1;0\r\n";
+inline const std::string kDay1Prn =
+    kHeader + "FR0000000001,D,100611,0,40.10,40.55,39.80,40.20,1234567,0\r\n" +
+    "12005,D,100611,0,12.5,12.9,12.1,12.45,5000,0\r\n";
+inline const std::string kDay1Err =
+    "->Ligne 0 ignoree : code sicovam ou ISIN invalide\n"
+    "->Ligne 3 ignoree : cours d'ouverture invalide\n";
+inline const std::string kDay2 = "1;A;1;2;3;4;5\n";
+inline const std::string kDay2Prn = kHeader + "1,D,100614,0,1,2,3,4,5,0\r\n";
+inline const std::string kHistory =
+    "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n1;2\r\n";
+inline const std::string kCleanHistory =
+    "Indice;RGA=FR0000000009;\r\n11/06/2010;1;2;3;4;5\r\n";
+inline const std::string kHistoryPrn =
+    kHeader + "FR0000000009,D,100611,0,1,2,3,4,5,0\r\n";
+inline const std::string kOtherHistory =
+    "RGA=FR0000000009\n14/06/2010;6;7;8;9;10\n";
 // Two daily files, the first with an older output that a failure must leave
 // as it was.
-extern const Files kOlderOutput;
+inline const Files kOlderOutput = {{"20100614.txt", kDay2},
+                                   {"20100614.prn", "older output"},
+                                   {"20100615.txt", kDay2}};
 
 }  // namespace e2e
