@@ -14,17 +14,20 @@ namespace {
 // still there.
 bool was_written_by_this_run(const FileIdentity& output,
                              const RunOutputs& outputs) {
-  std::size_t name_at = 0;
-  for (const FileIdentity& written : outputs.written) {
+  // The names are walked only on a match, which is rare: the search of a
+  // batch over its own outputs stays a comparison of identities.
+  for (std::size_t i = 0; i < outputs.written.size(); ++i) {
+    if (outputs.written[i] != output) continue;
+    std::size_t name_at = 0;
+    for (std::size_t skipped = 0; skipped < i; ++skipped)
+      name_at = outputs.written_names.find('\0', name_at) + 1;
     const std::size_t name_end = outputs.written_names.find('\0', name_at);
     FileIdentity now;
-    if (written == output &&
-        existing_file_identity(
+    if (existing_file_identity(
             outputs.written_names.substr(name_at, name_end - name_at), now) ==
             IdentityQuery::Known &&
         now == output)
       return true;
-    name_at = name_end + 1;
   }
   return false;
 }
