@@ -25,12 +25,13 @@ cmake --workflow --preset bench >/dev/null
 cotconv=$PWD/build/bench/cotconv
 generate=$PWD/build/bench/bench/generate_quotes
 floor=$PWD/build/bench/bench/floor
+safe=$PWD/build/bench/bench/safe_batch
 awk_script=$PWD/bench/convert.awk
 micro=$PWD/build/bench/bench/cotconv_micro_bench
 
 work=${BENCH_DIR:-$(mktemp -d)}
 mkdir -p "$work/in/days" "$work/out/daily" "$work/out/history" "$work/out/days" \
-  "$work/out/floor"
+  "$work/out/floor" "$work/out/over-cotconv" "$work/out/over-safe" "$work/out/over-cp"
 cleanup() { [ -n "${BENCH_DIR:-}" ] || rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"
@@ -48,15 +49,19 @@ median_of() {
 }
 
 # timed NAME COMMAND...: one warm-up run, then the median of $runs runs.
+# When `fresh` names a directory, it is made anew and empty before each run,
+# off the clock.
+fresh=
 timed() {
   local name=$1 times=() start end i
   shift
-  "$@"
-  for ((i = 0; i < runs; i++)); do
+  for ((i = 0; i <= runs; i++)); do
+    if [ -n "$fresh" ]; then rm -rf "$fresh" && mkdir "$fresh"; fi
     start=$(now)
     "$@"
     end=$(now)
-    times+=("$(awk -v ns=$((end - start)) 'BEGIN { print ns / 1e9 }')")
+    # The first run warms the caches up, and is not counted.
+    ((i == 0)) || times+=("$(awk -v ns=$((end - start)) 'BEGIN { print ns / 1e9 }')")
   done
   eval "time_$name=$(median_of "${times[@]}")"
 }
@@ -65,20 +70,19 @@ timed() {
 # include the big daily file's.
 convert_daily() { (cd out/daily && "$cotconv" ../../in/20100611.txt >/dev/null 2>&1); }
 convert_history() { (cd out/history && "$cotconv" ../../in/history.txt -i >/dev/null 2>&1); }
-# Like cp below, into an empty directory each time.
-convert_days() {
-  rm -rf out/days && mkdir out/days
-  (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1)
-}
+# The many small files, into an empty directory each time (see `fresh`),
+# and over the outputs of the run before, as users re-run each evening.
+convert_days() { (cd out/days && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1); }
+convert_days_over() { (cd out/over-cotconv && "$cotconv" '../../in/days/*.txt' >/dev/null 2>&1); }
+safe_days() { (cd out/safe-days && "$safe" ../../in/days/*.txt); }
+safe_days_over() { (cd out/over-safe && "$safe" ../../in/days/*.txt); }
+copy_days() { cp -r in/days/. out/copies/; }
+copy_days_over() { cp -r in/days/. out/over-cp/; }
 floor_daily() { (cd out/floor && "$floor" ../../in/20100611.txt >/dev/null); }
 floor_history() { (cd out/floor && "$floor" ../../in/history.txt >/dev/null); }
-floor_days() {
-  rm -rf out/floor-days && mkdir out/floor-days
-  (cd out/floor-days && "$floor" ../../in/days/*.txt >/dev/null)
-}
+floor_days() { (cd out/floor-days && "$floor" ../../in/days/*.txt >/dev/null); }
 copy_daily() { cat in/20100611.txt >out/copy.txt; }
 copy_history() { cat in/history.txt >out/copy.txt; }
-copy_days() { rm -rf out/copies && mkdir out/copies && cp in/days/*.txt out/copies/; }
 awk_daily() { awk -v date=100611 -f "$awk_script" in/20100611.txt >out/awk.prn 2>/dev/null; }
 
 timed cotconv_daily convert_daily
@@ -88,9 +92,13 @@ timed awk_daily awk_daily
 timed cotconv_history convert_history
 timed floor_history floor_history
 timed cat_history copy_history
-timed cotconv_days convert_days
-timed floor_days floor_days
-timed cp_days copy_days
+fresh=out/days timed cotconv_days convert_days
+fresh=out/floor-days timed floor_days floor_days
+fresh=out/safe-days timed safe_days safe_days
+fresh=out/copies timed cp_days copy_days
+timed cotconv_over convert_days_over
+timed safe_over safe_days_over
+timed cp_over copy_days_over
 
 # The outputs must not depend on how fast they were made: the awk conversion
 # is a second, independent path.
@@ -136,7 +144,10 @@ echo "| daily, $big_lines lines | $time_cotconv_daily | awk | $time_awk_daily | 
 echo "| history, $big_lines lines | $time_cotconv_history | floor | $time_floor_history | $(ratio "$time_cotconv_history" "$time_floor_history") |"
 echo "| history, $big_lines lines | $time_cotconv_history | cat | $time_cat_history | $(ratio "$time_cotconv_history" "$time_cat_history") |"
 echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | floor | $time_floor_days | $(ratio "$time_cotconv_days" "$time_floor_days") |"
-echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | cp | $time_cp_days | $(ratio "$time_cotconv_days" "$time_cp_days") |"
+echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | safe batch | $time_safe_days | $(ratio "$time_cotconv_days" "$time_safe_days") |"
+echo "| $day_count daily files of $day_lines lines | $time_cotconv_days | cp -r | $time_cp_days | $(ratio "$time_cotconv_days" "$time_cp_days") |"
+echo "| the same, over the last run's outputs | $time_cotconv_over | safe batch | $time_safe_over | $(ratio "$time_cotconv_over" "$time_safe_over") |"
+echo "| the same, over the last run's outputs | $time_cotconv_over | cp -r | $time_cp_over | $(ratio "$time_cotconv_over" "$time_cp_over") |"
 echo
 echo "peak resident memory: ${small_peak} KiB for ${small_size} MB, ${large_peak} KiB for ${large_size} MB"
 echo

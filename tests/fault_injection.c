@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+/* Counted atomically: the program's helper threads close files too. */
 static long counted_calls;
 
 /* ---- Error names, and the calls counted apart -------------------------- */
@@ -103,11 +104,11 @@ static int counts(const char* function) {
 /* The error this call must fail with, or 0. */
 static int fault_for(const char* function) {
   if (!counts(function)) return 0;
-  ++counted_calls;
+  const long call = __atomic_add_fetch(&counted_calls, 1, __ATOMIC_RELAXED);
   const char* at = getenv("COTCONV_FAULT_AT");
   int failing = 0;
   for (char* end; at != NULL && *at != '\0' && !failing; at = end) {
-    failing = strtol(at, &end, 10) == counted_calls;
+    failing = strtol(at, &end, 10) == call;
     if (end == at) return 0;
     if (*end == ',') ++end;
   }
@@ -124,7 +125,7 @@ __attribute__((destructor)) static void report_count(void) {
   if (path == NULL) return;
   FILE* file = fopen(path, "w");
   if (file == NULL) return;
-  fprintf(file, "%ld\n", counted_calls);
+  fprintf(file, "%ld\n", __atomic_load_n(&counted_calls, __ATOMIC_RELAXED));
   fclose(file);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -180,9 +181,12 @@ StreamFiles standard_stream_files() {
 }
 
 // The names are read and sorted once, so that the order is the same on every
-// file system and files created during the run are not visited.
+// file system and files created during the run are not visited. A folder of
+// many files keeps a few bytes for each: the names one after the other,
+// each ended by a NUL, and where each starts, in their order.
 struct Enumeration {
-  std::vector<std::string> names;
+  std::string names;
+  std::vector<std::size_t> order;
   std::size_t next = 0;
 };
 
@@ -211,18 +215,23 @@ Enumeration* first_entry(const std::string& mask, std::string& name,
     }
     const int matched = ::fnmatch(pattern.c_str(), entry->d_name, FNM_PERIOD);
     if (matched == 0) {
-      enumeration->names.emplace_back(entry->d_name);
+      enumeration->order.push_back(enumeration->names.size());
+      enumeration->names.append(entry->d_name, std::strlen(entry->d_name) + 1);
     } else if (matched != FNM_NOMATCH) {
       failed = true;  // the names it could not judge are not known
       break;
     }
   }
-  if (failed || enumeration->names.empty()) {
+  if (failed || enumeration->order.empty()) {
     if (!failed) start = EnumerationStart::NoMatch;
     return nullptr;
   }
-  std::sort(enumeration->names.begin(), enumeration->names.end());
-  name = enumeration->names[0];
+  const char* names = enumeration->names.c_str();
+  std::sort(enumeration->order.begin(), enumeration->order.end(),
+            [names](std::size_t a, std::size_t b) {
+              return std::strcmp(names + a, names + b) < 0;
+            });
+  name = names + enumeration->order[0];
   enumeration->next = 1;
   start = EnumerationStart::Found;
   return enumeration.release();
@@ -248,8 +257,8 @@ bool find_name_ignoring_case(const std::string& directory,
 }
 
 bool next_entry(Enumeration* enumeration, std::string& name) {
-  if (enumeration->next >= enumeration->names.size()) return false;
-  name = enumeration->names[enumeration->next++];
+  if (enumeration->next >= enumeration->order.size()) return false;
+  name = enumeration->names.c_str() + enumeration->order[enumeration->next++];
   return true;
 }
 

@@ -156,6 +156,32 @@ void install_interrupt_handlers();
 // interrupt leaves the files alone.
 void keep_output_on_interrupt();
 
+// ---- The files that outputs replace
+// ------------------------------------------ Where the last close of a file
+// that a rename replaced waits on the disk (ext4, which frees its blocks then),
+// a run over the outputs of the run before would wait once for each. Such a
+// file is held open across the rename and closed by helper threads, while the
+// run goes on; the renames stay the run's own, in its order. Elsewhere nothing
+// is held. Implemented apart (replaced-linux.cc, replaced-other.cc).
+
+struct ReplacedFiles;
+
+// Opens the existing file `name`, of identity `identity`, that an output is
+// about to replace, when releasing it would wait; `files` is made when
+// first needed. An invalid handle when nothing is to be held, or when it
+// cannot be: the rename then releases the file, as it always may.
+FileHandle hold_replaced_file(ReplacedFiles*& files, const std::string& name,
+                              const FileIdentity& identity);
+
+// Hands a file that hold_replaced_file opened to the helpers, once the
+// rename has been made or refused; waits while the helpers have as many
+// files as they hold at most. Nothing for an invalid handle.
+void release_replaced_file(ReplacedFiles* files, FileHandle held);
+
+// Waits until every file handed over is closed, then ends the helpers and
+// releases `files` (which may be null).
+void end_replaced_files(ReplacedFiles* files);
+
 // ---- What a run must not read, and how an interrupt ends it ----------------
 
 // The files that standard output and standard error lead to, when they are

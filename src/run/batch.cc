@@ -122,13 +122,18 @@ EntryResult write_output(InputFile& input, std::string_view entry,
                          const std::string& output_name,
                          const ConversionOptions& options, QuoteDate date,
                          Workspace& work) {
-  switch (
-      check_output_name(input.handle, input_path, output_name, work.outputs)) {
+  FileIdentity existing;
+  const FileIdentity* replaced = &existing;
+  switch (check_output_name(input.handle, input_path, output_name, work.outputs,
+                            existing)) {
     case OutputNameCheck::Clash:
       return EntryResult::Skipped;
     case OutputNameCheck::Refused:
       return EntryResult::EndsRun;
     case OutputNameCheck::Free:
+      replaced = nullptr;
+      break;
+    case OutputNameCheck::Replaces:
       break;
   }
   FileHandle output;
@@ -168,7 +173,7 @@ EntryResult write_output(InputFile& input, std::string_view entry,
     print_out({skip_text(input_path, Skip::NoValidLine)});
     return EntryResult::Skipped;
   }
-  return put_output_in_place(output, output_name, work.outputs)
+  return put_output_in_place(output, output_name, replaced, work.outputs)
              ? EntryResult::Converted
              : EntryResult::EndsRun;
 }

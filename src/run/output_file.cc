@@ -14,14 +14,22 @@ namespace {
 // still there.
 bool was_written_by_this_run(const FileIdentity& output,
                              const RunOutputs& outputs) {
-  return std::any_of(outputs.written.begin(), outputs.written.end(),
-                     [&](const WrittenOutput& written) {
-                       FileIdentity now;
-                       return written.identity == output &&
-                              existing_file_identity(written.name, now) ==
-                                  IdentityQuery::Known &&
-                              now == output;
-                     });
+  // The names are walked only on a match, which is rare: the search of a
+  // batch over its own outputs stays a comparison of identities.
+  for (std::size_t i = 0; i < outputs.written.size(); ++i) {
+    if (outputs.written[i] != output) continue;
+    std::size_t name_at = 0;
+    for (std::size_t skipped = 0; skipped < i; ++skipped)
+      name_at = outputs.written_names.find('\0', name_at) + 1;
+    const std::size_t name_end = outputs.written_names.find('\0', name_at);
+    FileIdentity now;
+    if (existing_file_identity(
+            outputs.written_names.substr(name_at, name_end - name_at), now) ==
+            IdentityQuery::Known &&
+        now == output)
+      return true;
+  }
+  return false;
 }
 
 OutputNameCheck report_input_clash(const std::string& input_path) {
@@ -69,8 +77,9 @@ void print_file_error(FileErrorText text, std::string_view name, int error) {
 OutputNameCheck check_output_name(FileHandle input,
                                   const std::string& input_path,
                                   const std::string& output_name,
-                                  const RunOutputs& outputs) {
-  FileIdentity output;
+                                  const RunOutputs& outputs,
+                                  FileIdentity& replaced) {
+  FileIdentity& output = replaced;
   switch (existing_file_identity(output_name, output)) {
     case IdentityQuery::NoFile:
       return OutputNameCheck::Free;
@@ -90,7 +99,7 @@ OutputNameCheck check_output_name(FileHandle input,
     print_out({output_written_text(input_path, output_name)});
     return OutputNameCheck::Clash;
   }
-  return OutputNameCheck::Free;
+  return OutputNameCheck::Replaces;
 }
 
 bool create_output(std::string_view directory, const std::string& output_name,
@@ -115,8 +124,19 @@ void fail_output(FileHandle output, FileErrorText text, std::string_view name,
   fail_closed_output(text, name, error, outputs);
 }
 
+// The file the rename is about to replace, held where its release would
+// make the run wait.
+FileHandle hold_replaced(const std::string& output_name,
+                         const FileIdentity* replaced, RunOutputs& outputs) {
+  if (replaced == nullptr) return FileHandle{};
+  ReplacedFiles* files = outputs.replaced.get();
+  const FileHandle held = hold_replaced_file(files, output_name, *replaced);
+  if (files != outputs.replaced.get()) outputs.replaced.reset(files);
+  return held;
+}
+
 bool put_output_in_place(FileHandle output, const std::string& output_name,
-                         RunOutputs& outputs) {
+                         const FileIdentity* replaced, RunOutputs& outputs) {
   // The identity survives the rename; a later entry must not replace it.
   FileIdentity identity;
   if (!open_file_identity(output, identity)) {
@@ -131,11 +151,17 @@ bool put_output_in_place(FileHandle output, const std::string& output_name,
   }
   // Remembered first: a memory shortage must not come once the output has
   // its name.
-  outputs.written.push_back({output_name, identity});
-  if (!replace_output(outputs.temporary, output_name)) {
+  const std::size_t names_size = outputs.written_names.size();
+  outputs.written_names.append(output_name.c_str(), output_name.size() + 1);
+  outputs.written.push_back(identity);
+  const FileHandle held = hold_replaced(output_name, replaced, outputs);
+  const bool renamed = replace_output(outputs.temporary, output_name);
+  const int error = last_system_error();
+  release_replaced_file(outputs.replaced.get(), held);
+  if (!renamed) {
     outputs.written.pop_back();
-    fail_closed_output(creation_error(), output_name, last_system_error(),
-                       outputs);
+    outputs.written_names.resize(names_size);
+    fail_closed_output(creation_error(), output_name, error, outputs);
     return false;
   }
   outputs.temporary_exists = false;

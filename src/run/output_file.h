@@ -7,6 +7,7 @@
 // here prints its own messages on standard output; none of them fails in
 // any other way than it says.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,23 +17,26 @@
 
 namespace cotconv {
 
-// An output this run has put in place: the name it was given, and the file
-// it was then.
-struct WrittenOutput {
-  std::string name;
-  FileIdentity identity;
-};
-
 // What a run keeps of its outputs: those it has put in place, and the name
 // of the temporary output being written, which must stay unchanged from its
 // creation until it is put in place or removed (an interrupt reads it);
 // whether that output is still open, and whether it still exists, for an
 // entry whose work is cut short.
+// The files the outputs replace are closed away from the run's path where
+// that pays (see hold_replaced_file), and all closed when the run ends.
+struct EndReplacedFiles {
+  void operator()(ReplacedFiles* files) const { end_replaced_files(files); }
+};
 struct RunOutputs {
-  std::vector<WrittenOutput> written;
+  // The outputs this run has put in place: the file each was then, and the
+  // name it was given, each name ended by a NUL in `written_names`, in the
+  // same order. A batch of many files keeps a few bytes for each.
+  std::vector<FileIdentity> written;
+  std::string written_names;
   std::string temporary;
   FileHandle open_temporary;
   bool temporary_exists = false;
+  std::unique_ptr<ReplacedFiles, EndReplacedFiles> replaced;
 };
 
 // Prints a failed file operation: `text` around `name`, then, on the next
@@ -42,21 +46,24 @@ void print_file_error(FileErrorText text, std::string_view name, int error);
 
 // Whether an entry's output may take its name.
 enum class OutputNameCheck {
-  Free,     // no file has the name, or one that the output may replace
-  Clash,    // the input, a file that cannot be asked about, or an output of
-            // this run has the name: reported, the entry is to be skipped
-  Refused,  // a directory or a device has the name: reported, the run is to
-            // end as on a failed creation
+  Free,      // no file has the name
+  Replaces,  // a file that the output may replace has the name
+  Clash,     // the input, a file that cannot be asked about, or an output of
+             // this run has the name: reported, the entry is to be skipped
+  Refused,   // a directory or a device has the name: reported, the run is to
+             // end as on a failed creation
 };
 
 // Checks that an output named `output_name` would destroy neither the input
 // (`input`, opened from `input_path`) nor an earlier output of this run; a
 // file whose identity cannot be known is taken for the input. Prints the
-// message of a clash or a refusal. Never fails otherwise.
+// message of a clash or a refusal. Never fails otherwise. Stores the
+// identity of the file the output would replace in `replaced`.
 OutputNameCheck check_output_name(FileHandle input,
                                   const std::string& input_path,
                                   const std::string& output_name,
-                                  const RunOutputs& outputs);
+                                  const RunOutputs& outputs,
+                                  FileIdentity& replaced);
 
 // Creates the temporary output of `output_name` in `directory` (a directory
 // part with its final separator, or empty for the current directory) and
@@ -79,11 +86,13 @@ void fail_output(FileHandle output, FileErrorText text, std::string_view name,
 
 // Closes the complete temporary output, gives it the name `output_name`,
 // replacing the file of that name in one step, and remembers it as this
-// run's. False when a step fails (its identity cannot be asked, the close
-// reports a late write failure, or the rename is refused): the error is
-// then printed under `output_name` and the temporary output removed.
+// run's; `replaced` is the identity of the file it replaces, or null when
+// none had the name. False when a step fails (its identity cannot be asked,
+// the close reports a late write failure, or the rename is refused): the
+// error is then printed under `output_name` and the temporary output
+// removed.
 bool put_output_in_place(FileHandle output, const std::string& output_name,
-                         RunOutputs& outputs);
+                         const FileIdentity* replaced, RunOutputs& outputs);
 
 // ---- A memory shortage --------------------------------------------------
 
