@@ -12,15 +12,18 @@ LineRest read_line_rest(LineReader& reader, std::string_view& piece) {
   std::string_view next;
   while (read_piece(reader, next)) {
     ++rest.pieces;
+    // Judged before the kept bytes move: they may land over this piece.
+    const std::uint8_t flags = std::exchange(reader.piece_flags, 0);
+    const bool cut = (flags & kPieceCut) != 0;
+    const bool blank =
+        (flags & kPieceHadNul) == 0 &&
+        next.find_first_not_of("\r\n \t;") == std::string_view::npos;
     // Kept just before the bytes not yet read, over those of the rest, so
     // that however long the rest, the kept bytes stay one piece.
     const std::size_t at = reader.begin - size;
     std::memmove(data + at, data + reader.kept, size);
     reader.kept = at;
-    const std::uint8_t flags = std::exchange(reader.piece_flags, 0);
-    const bool cut = (flags & kPieceCut) != 0;
-    if ((flags & kPieceHadNul) != 0 ||
-        next.find_first_not_of("\r\n \t;") != std::string_view::npos) {
+    if (!blank) {
       rest.blank = false;
       rest.last_cut = cut;
       break;

@@ -206,6 +206,17 @@ TEST(ResavedFiles, WholeLinesKeepTheirRecords) {
               "->Ligne 3 ignoree : la ligne est trop longue (498 caracteres "
               "au plus).\n",
        .status = 0},
+      // The rest of the line was judged after the kept piece had moved over
+      // it: a line of 498 characters and a blank that a piece's end cut off
+      // was "trop longue", and so was the line after it.
+      {.name = "a line of 498 characters, its blank cut off by a piece's end",
+       .args = {"20100611.txt"},
+       .files = {{"20100611.txt", "1;" + std::string(486, 'A') +
+                                      ";1;2;3;4;5 \r\n2;B;1;2;3;4;5\r\n"}},
+       .changed = {{"20100611.prn", kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n" +
+                                        "2,D,100611,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100611.txt") + count(1),
+       .status = 0},
       {.name = "a NUL byte after the last character, and one before text",
        .args = {"20100611.txt"},
        .files =
