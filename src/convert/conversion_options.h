@@ -3,11 +3,17 @@
 
 namespace cotconv {
 
+// Which path takes the usual lines: the fast checks and copies that read
+// blocks of bytes, or the careful path alone, which looks at each field a
+// character at a time and is the reference the tests hold the fast one to.
+enum class HotPath { Careful, Fast };
+
 // What the conversion needs of the command line.
 struct ConversionOptions {
   bool history_layout = false;  // option i
   bool with_period = true;      // option p turns it off
   bool x_prefix = false;        // option x
+  HotPath hot_path = HotPath::Fast;
 };
 
 }  // namespace cotconv

@@ -12,6 +12,7 @@
 
 #include "convert/code_check.h"
 #include "convert/read_ahead.h"
+#include "convert/value_rules.h"
 
 namespace cotconv {
 
@@ -49,8 +50,6 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
   return columns;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Writes the columns of a history line's accepted date. The usual text,
 // dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
 // straight into the output, since bytes just stored elsewhere would be slow
@@ -60,7 +59,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // compiler no longer sees becomes a call.
 char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
                                bool with_period) {
-  if (field.size() != 10 || is_digit(field[2]))
+  if (field.size() != rules::kUsualHistoryDateSize ||
+      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
     return put(at, date_columns(date, with_period).view());
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t head;  // ddxmmxyy
@@ -105,8 +105,6 @@ char* put_file_date_columns(char* at, const DateColumns& columns) {
   return at + columns.size;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\xA0'; }
-
 // The most a record's date columns take.
 constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
 
@@ -122,17 +120,15 @@ std::size_t values_span(const RecordValues& values) {
 
 // Copies kValuesReadAhead bytes in four moves, each decimal comma written
 // as a point (the volume holds none), and returns whether the first `size`
-// bytes are free of spaces; when they are not, what was written is of no
-// use. Left to itself, the compiler makes a string instruction of the copy,
-// slow to start.
+// bytes are free of grouping spaces; when they are not, what was written is
+// of no use. Left to itself, the compiler makes a string instruction of the
+// copy, slow to start.
 bool copy_values_block(char* to, const char* from, std::size_t size) {
-  // A space and a no-break space differ in their high bit alone.
   std::uint64_t spaces = 0;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i commas = _mm_set1_epi8(',');
-  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
-  const __m128i low_bits = _mm_set1_epi8(0x7F);
-  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i commas = _mm_set1_epi8(rules::kDecimalComma);
+  const __m128i comma_to_point =
+      _mm_set1_epi8(rules::kDecimalComma ^ rules::kDecimalPoint);
   for (std::size_t i = 0; i < kValuesReadAhead; i += 16) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
@@ -140,8 +136,10 @@ bool copy_values_block(char* to, const char* from, std::size_t size) {
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(to + i),
         _mm_xor_si128(bytes, _mm_and_si128(comma_bytes, comma_to_point)));
-    const __m128i space_bytes =
-        _mm_cmpeq_epi8(_mm_and_si128(bytes, low_bits), space);
+    __m128i space_bytes = _mm_setzero_si128();
+    for (const char space : rules::kGroupingSpaces)
+      space_bytes = _mm_or_si128(space_bytes,
+                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(space)));
     spaces |= std::uint64_t{static_cast<std::uint16_t>(
                   _mm_movemask_epi8(space_bytes))}
               << i;
@@ -149,8 +147,8 @@ bool copy_values_block(char* to, const char* from, std::size_t size) {
 #else
   std::memcpy(to, from, kValuesReadAhead);
   for (std::size_t i = 0; i < size; ++i) {
-    if (to[i] == ',') to[i] = '.';
-    spaces |= std::uint64_t{(to[i] & 0x7F) == ' '} << i;
+    if (to[i] == rules::kDecimalComma) to[i] = rules::kDecimalPoint;
+    spaces |= std::uint64_t{rules::is_grouping_space(from[i])} << i;
   }
 #endif
   const std::uint64_t inside =
@@ -171,8 +169,9 @@ char* put_record_end(char* at) {
 // bytes. Each decimal comma is written as a point.
 void copy_checked_values(char* to, const char* from, std::size_t size) {
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i commas = _mm_set1_epi8(',');
-  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
+  const __m128i commas = _mm_set1_epi8(rules::kDecimalComma);
+  const __m128i comma_to_point =
+      _mm_set1_epi8(rules::kDecimalComma ^ rules::kDecimalPoint);
   const auto copy_block = [&](std::size_t i) {
     const __m128i bytes =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
@@ -188,7 +187,7 @@ void copy_checked_values(char* to, const char* from, std::size_t size) {
 #else
   std::memcpy(to, from, kValuesReadAhead);
   for (std::size_t i = 0; i < size; ++i)
-    if (to[i] == ',') to[i] = '.';
+    if (to[i] == rules::kDecimalComma) to[i] = rules::kDecimalPoint;
 #endif
 }
 
@@ -196,8 +195,8 @@ void copy_checked_values(char* to, const char* from, std::size_t size) {
 // separator.
 char* put_price(char* at, std::string_view price) {
   for (const char c : price) {
-    if (is_space(c)) continue;
-    *at++ = c == ',' ? '.' : c;
+    if (rules::is_grouping_space(c)) continue;
+    *at++ = rules::is_decimal_separator(c) ? rules::kDecimalPoint : c;
   }
   return at;
 }
@@ -205,7 +204,7 @@ char* put_price(char* at, std::string_view price) {
 // A volume without its spaces.
 char* put_volume(char* at, std::string_view volume) {
   for (const char c : volume)
-    if (!is_space(c)) *at++ = c;
+    if (!rules::is_grouping_space(c)) *at++ = c;
   return at;
 }
 
@@ -254,7 +253,7 @@ char* put_values(char* at, const RecordValues& values) {
   // comma.
   std::size_t fields_size = values.volume.size() + values.prices.size();
   for (std::string_view price : values.prices) fields_size += price.size();
-  if (fields_size == size && size <= kValuesReadAhead) {
+  if (fields_size == size && size <= kValuesReadAhead && !values.by_character) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
     if (copy_values_block(at, first, size)) {

@@ -57,6 +57,8 @@ struct RecordValues {
   std::string_view volume;
   SlackText line;
   bool passed_block_check = false;
+  // The careful path: each value is written a character at a time.
+  bool by_character = false;
 };
 
 // A record's date columns: the file's, in the daily layout; made from the

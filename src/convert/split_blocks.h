@@ -18,9 +18,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "convert/value_rules.h"
+
 namespace cotconv::fields_detail {
 
-inline bool is_separator(char c) { return c == '\t' || c == ';'; }
+inline bool is_separator(char c) { return rules::is_field_separator(c); }
 
 inline constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
@@ -39,9 +41,9 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
   std::uint64_t separators = 0;
   bool quotes = false;
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i tabs = _mm_set1_epi8('\t');
-  const __m128i semicolons = _mm_set1_epi8(';');
-  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i tabs = _mm_set1_epi8(rules::kFieldSeparators[0]);
+  const __m128i semicolons = _mm_set1_epi8(rules::kFieldSeparators[1]);
+  const __m128i quote = _mm_set1_epi8(rules::kQuote);
   __m128i quote_found = _mm_setzero_si128();
   for (int i = 0; i < 4; ++i) {
     const __m128i bytes =
@@ -57,7 +59,7 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 #else
   for (std::size_t i = 0; i < std::min<std::size_t>(left, 64); ++i) {
     separators |= std::uint64_t{is_separator(at[i])} << i;
-    quotes = quotes || at[i] == '"';
+    quotes = quotes || at[i] == rules::kQuote;
   }
 #endif
   if (left < 64) separators |= kAllBits << left;
@@ -71,9 +73,9 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 // set: it needs them either way, and only once.
 inline BlockBits tail_bits(const char* at, std::size_t left) {
 #if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i tabs = _mm_set1_epi8('\t');
-  const __m128i semicolons = _mm_set1_epi8(';');
-  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i tabs = _mm_set1_epi8(rules::kFieldSeparators[0]);
+  const __m128i semicolons = _mm_set1_epi8(rules::kFieldSeparators[1]);
+  const __m128i quote = _mm_set1_epi8(rules::kQuote);
   std::uint64_t separators = 0;
   __m128i quote_found = _mm_setzero_si128();
   for (std::size_t i = 0; i < left; i += 16) {
