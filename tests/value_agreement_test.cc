@@ -1,5 +1,6 @@
 // The fast checks and copies against the careful path, over every text of up
-// to five bytes of the characters that matter to a value, placed as each
+// to five bytes of the characters that matter to a value (and the
+// apostrophe, which some write between thousands), placed as each
 // price and as the volume of a daily line: the same verdict, the same
 // message and the same record, or a fast check copied a rule wrongly.
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::string_view kAlphabet =
     "09., \xA0"
-    "a;\"-";
+    "a;\"-'";
 constexpr std::size_t kLongestText = 5;
 
 // Every text of 0 to kLongestText bytes over kAlphabet.
