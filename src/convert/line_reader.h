@@ -110,7 +110,7 @@ inline const char* find_line_feed(const char* at, std::size_t size) {
 // setting kPieceHadNul unless only NUL bytes and the characters that
 // trim_line_end removes follow it, and finds the next NUL byte. Rare: kept
 // out of line.
-void cut_at_nul(LineReader& reader, std::string_view& piece);
+[[gnu::noinline]] void cut_at_nul(LineReader& reader, std::string_view& piece);
 
 // Takes the next piece from the bytes already read; false when they do not
 // make a piece yet. The bytes stay as read: a CR LF pair counts as one
@@ -157,7 +157,8 @@ std::string_view first_block(LineReader& reader);
 
 // Refills the buffer and takes the next piece; false at the end of the input
 // or on a read error (`failed` then says which).
-bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
+[[gnu::noinline]] bool refill_and_take_piece(LineReader& reader,
+                                             std::string_view& piece);
 
 // Stores the next piece of at most kMaxPieceLength characters, through its
 // line feed when that fits, up to a NUL byte when it holds one, and returns

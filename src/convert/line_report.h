@@ -12,9 +12,10 @@ namespace cotconv {
 enum class Hint { Without, With };
 
 // Writes the message of a rejected line: its index, then `reason`, then the
-// hint when asked.
-void report_line(OutputBuffer& diagnostics, std::int64_t line_index,
-                 std::string_view reason, Hint hint);
+// hint when asked. Rare: kept out of the loop over lines.
+[[gnu::noinline]] void report_line(OutputBuffer& diagnostics,
+                                   std::int64_t line_index,
+                                   std::string_view reason, Hint hint);
 
 }  // namespace cotconv
 

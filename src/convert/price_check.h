@@ -24,7 +24,7 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
 // spaces (0x20, 0xA0); false for anything else, which a charting program
 // would not read as the price: "n/a", "-", "N.C.", "40.1055", "4a5,10",
 // "+45", "1e3", "45,10 EUR".
-bool is_valid_price(std::string_view field_text);
+[[gnu::noinline]] bool is_valid_price(std::string_view field_text);
 
 // is_valid_price, sixteen bytes at a time, which reads up to
 // kPriceReadAhead bytes past the field: they must lie within its slack.
@@ -36,7 +36,7 @@ bool is_valid_price_read_ahead(SlackText field);
 // spaces (0x20, 0xA0); false for anything else: a ',' would shift the
 // record's columns, a '.' may group thousands or not, a sign or a letter
 // is no volume.
-bool is_valid_volume(std::string_view field_text);
+[[gnu::noinline]] bool is_valid_volume(std::string_view field_text);
 
 // is_valid_volume, sixteen bytes at a time, which reads up to
 // kVolumeReadAhead bytes past the field: they must lie within its slack.

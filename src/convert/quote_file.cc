@@ -182,9 +182,11 @@ struct LinesDone {
 
 // Converts the data lines from `line_index` on, the one path `kFast` says.
 template <bool kFast>
-LinesDone convert_lines(LineReader& lines, const FileContext& file,
-                        std::int64_t line_index, bool after_cut,
-                        OutputBuffer& output, OutputBuffer& diagnostics) {
+[[gnu::flatten]] LinesDone convert_lines(LineReader& lines,
+                                         const FileContext file,
+                                         std::int64_t line_index,
+                                         bool after_cut, OutputBuffer& output,
+                                         OutputBuffer& diagnostics) {
   // Hot: made once for the file, not cleared for every line.
   LineFields fields;
   std::int64_t records = 0;
