@@ -1,5 +1,6 @@
 #include "run/cotconv.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -39,7 +40,10 @@ int run_command(const CommandLine& command, bool& counted) {
     case CommandAction::Convert:
       break;
   }
-  const BatchEnd end = run_batch(command.options);
+  RunOptions options = command.options;
+  // The tests compare the paths' outputs byte for byte.
+  options.hot_path = hot_path_named(std::getenv("COTCONV_HOT_PATH"));
+  const BatchEnd end = run_batch(options);
   counted = end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped;
   if (counted) end_count_line();  // the count was the batch's last message
   switch (end) {
