@@ -5,12 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
 #include "convert/price_check.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 #include "convert/value_rules.h"
 #include "text/ansi_letters.h"
 
@@ -176,33 +173,18 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
 
 std::optional<std::string_view> ticker_from_code_read_ahead(
     SlackText code, TickerDigits& digits) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::string_view text = code.text;
   if (text.size() == rules::kIsinSize) {
     check_read_ahead(code, kCodeReadAhead - text.size());
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    // A byte less the start of its range is within it when no more than the
-    // range's width, as an unsigned byte; a letter's case is its bit 0x20.
-    const __m128i from_a = _mm_sub_epi8(
-        _mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i from_zero =
-        _mm_sub_epi8(bytes, _mm_set1_epi8(rules::kFirstDigit));
-    const __m128i letters =
-        _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8('z' - 'a')), from_a);
-    const __m128i digits_found = _mm_cmpeq_epi8(
-        _mm_min_epu8(from_zero, _mm_set1_epi8(rules::kDigitCount - 1)),
-        from_zero);
-    const auto letter_bits = static_cast<unsigned>(_mm_movemask_epi8(letters));
-    const auto alnum_bits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(letters, digits_found)));
+    const unsigned letters = simd::ascii_letter_bits(text.data());
+    const unsigned alnums = letters | simd::digit_bits(text.data());
     // Two letters, then ten letters or digits.
-    if ((alnum_bits & 0xFFF) == 0xFFF && (letter_bits & 3) == 3) return text;
+    constexpr unsigned kCode = (1u << rules::kIsinSize) - 1;
+    constexpr unsigned kLetters = (1u << rules::kIsinLetters) - 1;
+    if ((alnums & kCode) == kCode && (letters & kLetters) == kLetters)
+      return text;
   }
   return ticker_from_code(text, digits);
-#else
-  return ticker_from_code(code.text, digits);
-#endif
 }
 
 }  // namespace cotconv

@@ -9,12 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
 #include "convert/byte_stream.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -80,30 +77,7 @@ inline SlackText with_slack(const LineReader& reader, std::string_view piece) {
 // The first line feed of the `size` bytes at `at`, or null. 32 bytes at a
 // time, which may read up to kLineFeedReadAhead bytes past them.
 inline const char* find_line_feed(const char* at, std::size_t size) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  // Thirty-two bytes a step, two pieces of sixteen: a line is usually
-  // longer than 48 bytes, and each step's test and count then serve two.
-  const __m128i line_feeds = _mm_set1_epi8('\n');
-  for (std::size_t offset = 0; offset < size; offset += 32) {
-    const __m128i low =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
-    const __m128i high =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + 16));
-    const auto found = static_cast<unsigned>(
-                           _mm_movemask_epi8(_mm_cmpeq_epi8(low, line_feeds))) |
-                       static_cast<unsigned>(
-                           _mm_movemask_epi8(_mm_cmpeq_epi8(high, line_feeds)))
-                           << 16;
-    if (found != 0) {
-      const std::size_t position =
-          offset + static_cast<std::size_t>(std::countr_zero(found));
-      return position < size ? at + position : nullptr;
-    }
-  }
-  return nullptr;
-#else
-  return static_cast<const char*>(std::memchr(at, '\n', size));
-#endif
+  return simd::find_byte(at, size, '\n');
 }
 
 // Cuts `piece`, which ends at the reader's `begin`, at its first NUL byte,

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
 #include "convert/code_check.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {
@@ -125,32 +122,10 @@ std::size_t values_span(const RecordValues& values) {
 // copy, slow to start.
 bool copy_values_block(char* to, const char* from, std::size_t size) {
   std::uint64_t spaces = 0;
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i commas = _mm_set1_epi8(rules::kDecimalComma);
-  const __m128i comma_to_point =
-      _mm_set1_epi8(rules::kDecimalComma ^ rules::kDecimalPoint);
-  for (std::size_t i = 0; i < kValuesReadAhead; i += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i comma_bytes = _mm_cmpeq_epi8(bytes, commas);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(to + i),
-        _mm_xor_si128(bytes, _mm_and_si128(comma_bytes, comma_to_point)));
-    __m128i space_bytes = _mm_setzero_si128();
-    for (const char space : rules::kGroupingSpaces)
-      space_bytes = _mm_or_si128(space_bytes,
-                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(space)));
-    spaces |= std::uint64_t{static_cast<std::uint16_t>(
-                  _mm_movemask_epi8(space_bytes))}
-              << i;
+  for (std::size_t i = 0; i < kValuesReadAhead; i += simd::kBlock) {
+    simd::copy_commas_as_points(to + i, from + i);
+    spaces |= std::uint64_t{simd::grouping_space_bits(from + i)} << i;
   }
-#else
-  std::memcpy(to, from, kValuesReadAhead);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (to[i] == rules::kDecimalComma) to[i] = rules::kDecimalPoint;
-    spaces |= std::uint64_t{rules::is_grouping_space(from[i])} << i;
-  }
-#endif
   const std::uint64_t inside =
       size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
   return (spaces & inside) == 0;
@@ -168,27 +143,11 @@ char* put_record_end(char* at) {
 // whole blocks: three hold nearly every line's, and none holds more than 63
 // bytes. Each decimal comma is written as a point.
 void copy_checked_values(char* to, const char* from, std::size_t size) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i commas = _mm_set1_epi8(rules::kDecimalComma);
-  const __m128i comma_to_point =
-      _mm_set1_epi8(rules::kDecimalComma ^ rules::kDecimalPoint);
-  const auto copy_block = [&](std::size_t i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(to + i),
-        _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, commas),
-                                           comma_to_point)));
-  };
-  copy_block(0);
-  copy_block(16);
-  copy_block(32);
-  if (size > 48) copy_block(48);
-#else
-  std::memcpy(to, from, kValuesReadAhead);
-  for (std::size_t i = 0; i < size; ++i)
-    if (to[i] == rules::kDecimalComma) to[i] = rules::kDecimalPoint;
-#endif
+  simd::copy_commas_as_points(to, from);
+  simd::copy_commas_as_points(to + simd::kBlock, from + simd::kBlock);
+  simd::copy_commas_as_points(to + 2 * simd::kBlock, from + 2 * simd::kBlock);
+  if (size > 3 * simd::kBlock)
+    simd::copy_commas_as_points(to + 3 * simd::kBlock, from + 3 * simd::kBlock);
 }
 
 // A price that passed the check, without its spaces and with '.' as its

@@ -4,10 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
+#include "convert/simd.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {
@@ -147,21 +144,16 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
 }
 
 bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::string_view text = field.text;
-  if (text.size() == 10 && std::endian::native == std::endian::little) {
+  if (text.size() == rules::kUsualHistoryDateSize &&
+      std::endian::native == std::endian::little) {
     check_read_ahead(field, kHistoryDateReadAhead - text.size());
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    // A digit less '0' is below 10, as an unsigned byte.
-    const __m128i from_zero =
-        _mm_sub_epi8(bytes, _mm_set1_epi8(rules::kFirstDigit));
-    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_min_epu8(from_zero, _mm_set1_epi8(rules::kDigitCount - 1)),
-        from_zero)));
-    // Digits all but the third and the sixth, which are none.
-    constexpr unsigned kUsual = 0x3DB;
-    if ((digits & 0x3FF) == kUsual) {
+    // Digits all but at the gaps, which are none.
+    constexpr unsigned kWhole = (1u << rules::kUsualHistoryDateSize) - 1;
+    constexpr unsigned kUsual = kWhole &
+                                ~(1u << rules::kUsualHistoryDateGaps[0]) &
+                                ~(1u << rules::kUsualHistoryDateGaps[1]);
+    if ((simd::digit_bits(text.data()) & kWhole) == kUsual) {
       std::uint64_t head;
       std::uint64_t tail;
       std::memcpy(&head, text.data(), 8);
@@ -170,9 +162,6 @@ bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
     }
   }
   return date_from_history_field(text, date);
-#else
-  return date_from_history_field(field.text, date);
-#endif
 }
 
 }  // namespace cotconv

@@ -14,10 +14,7 @@
 #include <span>
 #include <string_view>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
+#include "convert/simd.h"
 #include "convert/value_rules.h"
 
 namespace cotconv::fields_detail {
@@ -39,31 +36,13 @@ struct BlockBits {
 // than looking at the fields of the few lines it misleads.
 inline BlockBits block_bits(const char* at, std::size_t left) {
   std::uint64_t separators = 0;
-  bool quotes = false;
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i tabs = _mm_set1_epi8(rules::kFieldSeparators[0]);
-  const __m128i semicolons = _mm_set1_epi8(rules::kFieldSeparators[1]);
-  const __m128i quote = _mm_set1_epi8(rules::kQuote);
-  __m128i quote_found = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
-                                       _mm_cmpeq_epi8(bytes, semicolons));
-    separators |=
-        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
-        << (16 * i);
-    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
+  unsigned quotes = 0;
+  for (std::size_t i = 0; i < 64; i += simd::kBlock) {
+    separators |= std::uint64_t{simd::field_separator_bits(at + i)} << i;
+    quotes |= simd::quote_bits(at + i);
   }
-  quotes = _mm_movemask_epi8(quote_found) != 0;
-#else
-  for (std::size_t i = 0; i < std::min<std::size_t>(left, 64); ++i) {
-    separators |= std::uint64_t{is_separator(at[i])} << i;
-    quotes = quotes || at[i] == rules::kQuote;
-  }
-#endif
   if (left < 64) separators |= kAllBits << left;
-  return {separators, quotes};
+  return {separators, quotes != 0};
 }
 
 // block_bits of the 1 to 64 bytes at `at` that are the line's, `left` of
@@ -72,26 +51,13 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 // past the line's bytes are left as they come, for the caller to clear or
 // set: it needs them either way, and only once.
 inline BlockBits tail_bits(const char* at, std::size_t left) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i tabs = _mm_set1_epi8(rules::kFieldSeparators[0]);
-  const __m128i semicolons = _mm_set1_epi8(rules::kFieldSeparators[1]);
-  const __m128i quote = _mm_set1_epi8(rules::kQuote);
   std::uint64_t separators = 0;
-  __m128i quote_found = _mm_setzero_si128();
-  for (std::size_t i = 0; i < left; i += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
-                                       _mm_cmpeq_epi8(bytes, semicolons));
-    separators |=
-        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
-        << i;
-    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
+  unsigned quotes = 0;
+  for (std::size_t i = 0; i < left; i += simd::kBlock) {
+    separators |= std::uint64_t{simd::field_separator_bits(at + i)} << i;
+    quotes |= simd::quote_bits(at + i);
   }
-  return {separators, _mm_movemask_epi8(quote_found) != 0};
-#else
-  return block_bits(at, left);
-#endif
+  return {separators, quotes != 0};
 }
 
 inline void store_field(std::span<std::string_view> fields, int count,
