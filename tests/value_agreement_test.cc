@@ -89,13 +89,18 @@ TEST(ValueAgreement, EveryShortTextAsEachPriceAndTheVolume) {
     for (const std::string& text : texts) input += daily_line(field, text);
     ConversionOptions careful = daily();
     careful.hot_path = HotPath::Careful;
-    ConversionOptions fast = daily();
-    fast.hot_path = HotPath::Fast;
     const Converted reference = convert(MemorySource{input}, careful);
-    const Converted tried = convert(MemorySource{input}, fast);
-    EXPECT_EQ(tried.outcome, reference.outcome);
-    expect_same_pieces(reference.diagnostics, tried.diagnostics, "\n");
-    expect_same_pieces(reference.output, tried.output, "\r\n");
+    // Each path the build has; one the processor lacks takes the fastest it
+    // has, tried again.
+    for (const HotPath path : {HotPath::Plain, HotPath::Sse2, HotPath::Avx2}) {
+      SCOPED_TRACE(static_cast<int>(path));
+      ConversionOptions fast = daily();
+      fast.hot_path = path;
+      const Converted tried = convert(MemorySource{input}, fast);
+      EXPECT_EQ(tried.outcome, reference.outcome);
+      expect_same_pieces(reference.diagnostics, tried.diagnostics, "\n");
+      expect_same_pieces(reference.output, tried.output, "\r\n");
+    }
     // The texts do reach both verdicts.
     EXPECT_NE(reference.diagnostics, "");
     EXPECT_GT(reference.output.size(), 100000u);

@@ -171,13 +171,14 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
                           static_cast<std::size_t>(end - digits.data()));
 }
 
+template <typename K>
 std::optional<std::string_view> ticker_from_code_read_ahead(
     SlackText code, TickerDigits& digits) {
   const std::string_view text = code.text;
   if (text.size() == rules::kIsinSize) {
     check_read_ahead(code, kCodeReadAhead - text.size());
-    const unsigned letters = simd::ascii_letter_bits(text.data());
-    const unsigned alnums = letters | simd::digit_bits(text.data());
+    const unsigned letters = K::ascii_letter_bits(text.data());
+    const unsigned alnums = letters | K::digit_bits(text.data());
     // Two letters, then ten letters or digits.
     constexpr unsigned kCode = (1u << rules::kIsinSize) - 1;
     constexpr unsigned kLetters = (1u << rules::kIsinLetters) - 1;
@@ -186,5 +187,14 @@ std::optional<std::string_view> ticker_from_code_read_ahead(
   }
   return ticker_from_code(text, digits);
 }
+
+template std::optional<std::string_view>
+ticker_from_code_read_ahead<simd::Plain>(SlackText, TickerDigits&);
+#ifdef COTCONV_SSE2
+template std::optional<std::string_view>
+ticker_from_code_read_ahead<simd::Sse2>(SlackText, TickerDigits&);
+template std::optional<std::string_view>
+ticker_from_code_read_ahead<simd::Avx2>(SlackText, TickerDigits&);
+#endif
 
 }  // namespace cotconv

@@ -76,8 +76,9 @@ inline SlackText with_slack(const LineReader& reader, std::string_view piece) {
 
 // The first line feed of the `size` bytes at `at`, or null. 32 bytes at a
 // time, which may read up to kLineFeedReadAhead bytes past them.
+template <typename K = simd::Baseline>
 inline const char* find_line_feed(const char* at, std::size_t size) {
-  return simd::find_byte(at, size, '\n');
+  return K::find_byte(at, size, '\n');
 }
 
 // Cuts `piece`, which ends at the reader's `begin`, at its first NUL byte,
@@ -90,6 +91,7 @@ inline const char* find_line_feed(const char* at, std::size_t size) {
 // make a piece yet. The bytes stay as read: a CR LF pair counts as one
 // character, the line feed, towards the piece's length, and its CR is left
 // for the trim.
+template <typename K = simd::Baseline>
 inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   const char* start = reader.buffer.data() + reader.begin;
   const std::size_t available = reader.end - reader.begin;
@@ -98,7 +100,7 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   check_read_ahead(with_slack(reader, std::string_view(start, window)),
                    kLineFeedReadAhead);
   std::size_t length = 0;
-  if (const char* lf = find_line_feed(start, window)) {
+  if (const char* lf = find_line_feed<K>(start, window)) {
     length = static_cast<std::size_t>(lf - start);
     // A CR before the line feed matters only at the longest piece's length.
     if (length < kMaxPieceLength) {
@@ -130,7 +132,9 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
 std::string_view first_block(LineReader& reader);
 
 // Refills the buffer and takes the next piece; false at the end of the input
-// or on a read error (`failed` then says which).
+// or on a read error (`failed` then says which). Each set of blocks' is
+// made in line_reader.cc.
+template <typename K = simd::Baseline>
 [[gnu::noinline]] bool refill_and_take_piece(LineReader& reader,
                                              std::string_view& piece);
 
@@ -141,9 +145,11 @@ std::string_view first_block(LineReader& reader);
 // nothing: trim_line_end removes it. A piece whose line goes on past it sets
 // kPieceCut in `piece_flags`, one cut at a NUL byte kPieceHadNul. The piece
 // stays valid until the next call, with kReadAhead readable bytes after it.
+// `K`, the set of blocks that finds the line feeds.
+template <typename K = simd::Baseline>
 inline bool read_piece(LineReader& reader, std::string_view& piece) {
-  return take_buffered_piece(reader, piece) ||
-         refill_and_take_piece(reader, piece);
+  return take_buffered_piece<K>(reader, piece) ||
+         refill_and_take_piece<K>(reader, piece);
 }
 
 }  // namespace cotconv

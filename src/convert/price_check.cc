@@ -83,13 +83,14 @@ bool fits_one_block(SlackText field, std::size_t reach) {
 
 }  // namespace
 
+template <typename K>
 bool is_valid_price_read_ahead(SlackText field) {
   const std::string_view field_text = field.text;
   const std::size_t size = field_text.size();
   if (!fits_one_block(field, kPriceReadAhead))
     return is_valid_price(field_text);
   const unsigned others =
-      ~simd::digit_bits(field_text.data()) & ((1u << size) - 1);
+      ~K::digit_bits(field_text.data()) & ((1u << size) - 1);
   // The usual price: digits and one separator, at most kMaxPriceDecimals
   // digits after it, and a digit beside it.
   if ((others & (others - 1)) == 0 && size > 1) {
@@ -113,6 +114,7 @@ bool is_valid_volume(std::string_view field_text) {
   return digit;
 }
 
+template <typename K>
 bool is_valid_volume_read_ahead(SlackText field) {
   const std::string_view field_text = field.text;
   const std::size_t size = field_text.size();
@@ -120,8 +122,7 @@ bool is_valid_volume_read_ahead(SlackText field) {
     return is_valid_volume(field_text);
   // The usual volume: digits alone.
   const unsigned all = (1u << size) - 1;
-  if (size > 0 && (simd::digit_bits(field_text.data()) & all) == all)
-    return true;
+  if (size > 0 && (K::digit_bits(field_text.data()) & all) == all) return true;
   return is_valid_volume(field_text);
 }
 
@@ -140,6 +141,7 @@ bool is_valid_volume_read_ahead(SlackText field) {
 //
 // others & ~fitting is 0, and others lies below the volume; run_too_long is
 // not 0: 3.8005 has four decimals, and the line takes the field checks.
+template <typename K>
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume, SlackText line,
                             std::uint64_t separators) {
@@ -155,16 +157,9 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   check_read_ahead(slack_part(line, std::string_view(first, size)),
                    kValuesCheckReadAhead - size);
   // The digits and the decimal separators of the bytes.
-  std::uint64_t digits = 0;
-  std::uint64_t points = 0;
-  // Three blocks hold the values of nearly every line.
-  const std::size_t blocks = size > 3 * simd::kBlock ? 4 : 3;
-  for (std::size_t i = 0; i < blocks; ++i) {
-    const char* const at = first + simd::kBlock * i;
-    digits |= std::uint64_t{simd::digit_bits(at)} << (simd::kBlock * i);
-    points |= std::uint64_t{simd::decimal_separator_bits(at)}
-              << (simd::kBlock * i);
-  }
+  std::uint64_t digits;
+  std::uint64_t points;
+  K::value_bits64(first, size, digits, points);
   const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
   if (separators == 0) {
     for (const std::string_view price : prices)
@@ -195,5 +190,23 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   const std::uint64_t fitting = points & runs & ~alone;
   return ((others & ~fitting) | run_too_long) == 0 && others < volume_start;
 }
+
+template bool is_valid_price_read_ahead<simd::Plain>(SlackText);
+template bool is_valid_volume_read_ahead<simd::Plain>(SlackText);
+template bool values_pass_read_ahead<simd::Plain>(
+    std::span<const std::string_view, 4>, std::string_view, SlackText,
+    std::uint64_t);
+#ifdef COTCONV_SSE2
+template bool is_valid_price_read_ahead<simd::Sse2>(SlackText);
+template bool is_valid_volume_read_ahead<simd::Sse2>(SlackText);
+template bool values_pass_read_ahead<simd::Sse2>(
+    std::span<const std::string_view, 4>, std::string_view, SlackText,
+    std::uint64_t);
+template bool is_valid_price_read_ahead<simd::Avx2>(SlackText);
+template bool is_valid_volume_read_ahead<simd::Avx2>(SlackText);
+template bool values_pass_read_ahead<simd::Avx2>(
+    std::span<const std::string_view, 4>, std::string_view, SlackText,
+    std::uint64_t);
+#endif
 
 }  // namespace cotconv

@@ -120,12 +120,10 @@ std::size_t values_span(const RecordValues& values) {
 // bytes are free of grouping spaces; when they are not, what was written is
 // of no use. Left to itself, the compiler makes a string instruction of the
 // copy, slow to start.
+template <typename K>
 bool copy_values_block(char* to, const char* from, std::size_t size) {
-  std::uint64_t spaces = 0;
-  for (std::size_t i = 0; i < kValuesReadAhead; i += simd::kBlock) {
-    simd::copy_commas_as_points(to + i, from + i);
-    spaces |= std::uint64_t{simd::grouping_space_bits(from + i)} << i;
-  }
+  static_assert(kValuesReadAhead == 64);
+  const std::uint64_t spaces = K::copy_values64(to, from);
   const std::uint64_t inside =
       size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
   return (spaces & inside) == 0;
@@ -142,12 +140,9 @@ char* put_record_end(char* at) {
 // Copies the values that passed the block check, digits and points alone, as
 // whole blocks: three hold nearly every line's, and none holds more than 63
 // bytes. Each decimal comma is written as a point.
+template <typename K>
 void copy_checked_values(char* to, const char* from, std::size_t size) {
-  simd::copy_commas_as_points(to, from);
-  simd::copy_commas_as_points(to + simd::kBlock, from + simd::kBlock);
-  simd::copy_commas_as_points(to + 2 * simd::kBlock, from + 2 * simd::kBlock);
-  if (size > 3 * simd::kBlock)
-    simd::copy_commas_as_points(to + 3 * simd::kBlock, from + 3 * simd::kBlock);
+  K::copy_checked64(to, from, size);
 }
 
 // A price that passed the check, without its spaces and with '.' as its
@@ -195,13 +190,14 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 }
 
 // Writes the record's prices, volume and end.
+template <typename K>
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
   if (values.passed_block_check) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
-    copy_checked_values(at, first, size);
+    copy_checked_values<K>(at, first, size);
     // Four stores at the prices' ends cost less than a walk over the bits.
     for (std::string_view price : values.prices)
       at[price.data() + price.size() - first] = ',';
@@ -215,7 +211,7 @@ char* put_values(char* at, const RecordValues& values) {
   if (fields_size == size && size <= kValuesReadAhead && !values.by_character) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
-    if (copy_values_block(at, first, size)) {
+    if (copy_values_block<K>(at, first, size)) {
       for (std::string_view price : values.prices)
         at[price.data() + price.size() - first] = ',';
       return put_record_end(at + size);
@@ -246,6 +242,7 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
       with_period);
 }
 
+template <typename K>
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
@@ -253,7 +250,16 @@ void write_record(OutputBuffer& out, const RecordTicker& ticker,
            ? put_file_date_columns(at, *date.file_columns)
            : put_history_date_columns(at, date.history_field, date.history_date,
                                       date.with_period);
-  commit(out, put_values(at, values));
+  commit(out, put_values<K>(at, values));
 }
+
+template void write_record<simd::Plain>(OutputBuffer&, const RecordTicker&,
+                                        const RecordDate&, const RecordValues&);
+#ifdef COTCONV_SSE2
+template void write_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
+                                       const RecordDate&, const RecordValues&);
+template void write_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
+                                       const RecordDate&, const RecordValues&);
+#endif
 
 }  // namespace cotconv

@@ -9,6 +9,7 @@
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -72,6 +73,8 @@ struct RecordDate {
 };
 
 // Writes one record. Never fails: the buffer remembers a failed write.
+// `K`: the set of blocks (simd.h) that copies the values.
+template <typename K = simd::Baseline>
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values);
 

@@ -143,6 +143,7 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
   return within_calendar(date);
 }
 
+template <typename K>
 bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
   const std::string_view text = field.text;
   if (text.size() == rules::kUsualHistoryDateSize &&
@@ -153,7 +154,7 @@ bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
     constexpr unsigned kUsual = kWhole &
                                 ~(1u << rules::kUsualHistoryDateGaps[0]) &
                                 ~(1u << rules::kUsualHistoryDateGaps[1]);
-    if ((simd::digit_bits(text.data()) & kWhole) == kUsual) {
+    if ((K::digit_bits(text.data()) & kWhole) == kUsual) {
       std::uint64_t head;
       std::uint64_t tail;
       std::memcpy(&head, text.data(), 8);
@@ -163,5 +164,14 @@ bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
   }
   return date_from_history_field(text, date);
 }
+
+template bool date_from_history_field_read_ahead<simd::Plain>(SlackText,
+                                                              QuoteDate&);
+#ifdef COTCONV_SSE2
+template bool date_from_history_field_read_ahead<simd::Sse2>(SlackText,
+                                                             QuoteDate&);
+template bool date_from_history_field_read_ahead<simd::Avx2>(SlackText,
+                                                             QuoteDate&);
+#endif
 
 }  // namespace cotconv

@@ -4,12 +4,14 @@
 #include <charconv>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
 #include "convert/file_kind.h"
 #include "convert/history_first_line.h"
+#include "convert/hot_path.h"
 #include "convert/line_messages.h"
 #include "convert/line_report.h"
 #include "convert/line_rest.h"
@@ -24,12 +26,22 @@ constexpr std::size_t kHistoryFields = 6;
 
 // True when the prices, which lie in `line`, pass their checks; otherwise
 // reports the first that fails.
-template <bool kFast>
+// The careful path's mark: its blocks are the plain ones, where it uses any.
+struct Careful : simd::Plain {};
+
+template <typename K>
+inline constexpr bool kFast = !std::is_same_v<K, Careful>;
+
+// The blocks that read the lines and write the records on the path `K`.
+template <typename K>
+using BlocksOf = std::conditional_t<kFast<K>, K, simd::Plain>;
+
+template <typename K>
 bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
                  std::int64_t line_index, OutputBuffer& diagnostics) {
   for (std::size_t i = 0; i < prices.size(); ++i) {
-    if (!(kFast ? is_valid_price_read_ahead(slack_part(line, prices[i]))
-                : is_valid_price(prices[i]))) {
+    if (!(kFast<K> ? is_valid_price_read_ahead<K>(slack_part(line, prices[i]))
+                   : is_valid_price(prices[i]))) {
       report_line(diagnostics, line_index, kBadPrice[i], Hint::Without);
       return false;
     }
@@ -66,15 +78,15 @@ SplitLine split_line_carefully(std::string_view line,
 
 // Converts one data line, a piece's text held in the reader's buffer;
 // rejected lines only cost their message. Hot: kept inline in the loop.
-// `kFast` false takes the careful path alone.
-template <bool kFast>
+// `K`: the set of blocks (simd.h), or the careful path alone.
+template <typename K>
 [[gnu::always_inline]] inline bool convert_data_line(
     SlackText line, std::int64_t line_index, const FileContext& file,
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
-  const SplitLine split = kFast ? split_line_read_ahead(line, fields)
-                                : split_line_carefully(line.text, fields);
+  const SplitLine split = kFast<K> ? split_line_read_ahead<K>(line, fields)
+                                   : split_line_carefully(line.text, fields);
   if (static_cast<std::size_t>(split.count) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, Hint::With);
     return false;
@@ -88,16 +100,17 @@ template <bool kFast>
   TickerDigits digits;
   QuoteDate history_date;
   if (history) {
-    if (!(kFast ? date_from_history_field_read_ahead(
-                      slack_part(line, fields[0]), history_date)
-                : date_from_history_field(fields[0], history_date))) {
+    if (!(kFast<K> ? date_from_history_field_read_ahead<K>(
+                         slack_part(line, fields[0]), history_date)
+                   : date_from_history_field(fields[0], history_date))) {
       report_line(diagnostics, line_index, kBadDate, Hint::Without);
       return false;
     }
   } else {
-    const auto daily_ticker =
-        kFast ? ticker_from_code_read_ahead(slack_part(line, fields[0]), digits)
-              : ticker_from_code(fields[0], digits);
+    const auto daily_ticker = kFast<K>
+                                  ? ticker_from_code_read_ahead<K>(
+                                        slack_part(line, fields[0]), digits)
+                                  : ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
       report_line(diagnostics, line_index, kBadCode, Hint::Without);
       return false;
@@ -119,22 +132,23 @@ template <bool kFast>
                             static_cast<std::size_t>(values.prices[0].data() -
                                                      line.text.data()));
   values.passed_block_check =
-      kFast &&
-      values_pass_read_ahead(values.prices, values.volume, line, separators);
-  values.by_character = !kFast;
+      kFast<K> &&
+      values_pass_read_ahead<K>(values.prices, values.volume, line, separators);
+  values.by_character = !kFast<K>;
   if (!values.passed_block_check) {
-    if (!prices_pass<kFast>(values.prices, line, line_index, diagnostics))
+    if (!prices_pass<K>(values.prices, line, line_index, diagnostics))
       return false;
-    if (!(kFast ? is_valid_volume_read_ahead(slack_part(line, values.volume))
-                : is_valid_volume(values.volume))) {
+    if (!(kFast<K>
+              ? is_valid_volume_read_ahead<K>(slack_part(line, values.volume))
+              : is_valid_volume(values.volume))) {
       report_line(diagnostics, line_index, kBadVolume, Hint::Without);
       return false;
     }
   }
-  write_record(out, ticker,
-               {history ? nullptr : &file.daily_columns, fields[0],
-                history_date, file.options.with_period},
-               values);
+  write_record<BlocksOf<K>>(out, ticker,
+                            {history ? nullptr : &file.daily_columns, fields[0],
+                             history_date, file.options.with_period},
+                            values);
   return true;
 }
 
@@ -180,8 +194,8 @@ struct LinesDone {
   bool history_file;  // the daily layout met a history file's first line
 };
 
-// Converts the data lines from `line_index` on, the one path `kFast` says.
-template <bool kFast>
+// Converts the data lines from `line_index` on, on the path `K`.
+template <typename K>
 [[gnu::flatten]] LinesDone convert_lines(LineReader& lines,
                                          const FileContext file,
                                          std::int64_t line_index,
@@ -191,7 +205,7 @@ template <bool kFast>
   LineFields fields;
   std::int64_t records = 0;
   std::string_view piece;
-  while (read_piece(lines, piece)) {
+  while (read_piece<BlocksOf<K>>(lines, piece)) {
     trim_line_end(piece);
     // In the daily layout, a history file's lines would each be rejected.
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
@@ -208,12 +222,54 @@ template <bool kFast>
       }
       rest_pieces = taken.last_index - line_index;
     }
-    records += convert_data_line<kFast>(with_slack(lines, piece), line_index,
-                                        file, fields, output, diagnostics);
+    records += convert_data_line<K>(with_slack(lines, piece), line_index, file,
+                                    fields, output, diagnostics);
     line_index += 1 + rest_pieces;
     if (output.failed) return {line_index, records, true, false};
   }
   return {line_index, records, false, false};
+}
+
+#ifdef COTCONV_SSE2
+// The AVX2 path: the whole loop, with everything taken into it, compiled for
+// AVX2 and BMI2. Called only where the processor reports both.
+[[COTCONV_AVX2_TARGET, gnu::flatten]] LinesDone convert_lines_avx2(
+    LineReader& lines, const FileContext file, std::int64_t line_index,
+    bool after_cut, OutputBuffer& output, OutputBuffer& diagnostics) {
+  return convert_lines<simd::Avx2>(lines, file, line_index, after_cut, output,
+                                   diagnostics);
+}
+#endif
+
+// The loop of the path `path`, which the build and the processor have.
+LinesDone convert_lines_on(HotPath path, LineReader& lines,
+                           const FileContext& file, std::int64_t line_index,
+                           bool after_cut, OutputBuffer& output,
+                           OutputBuffer& diagnostics) {
+  switch (path) {
+    case HotPath::Careful:
+      return convert_lines<Careful>(lines, file, line_index, after_cut, output,
+                                    diagnostics);
+#ifdef COTCONV_SSE2
+    case HotPath::Sse2:
+    case HotPath::Best:
+      return convert_lines<simd::Sse2>(lines, file, line_index, after_cut,
+                                       output, diagnostics);
+    case HotPath::Avx2:
+      return convert_lines_avx2(lines, file, line_index, after_cut, output,
+                                diagnostics);
+    case HotPath::Plain:
+      break;
+#else
+    case HotPath::Sse2:
+    case HotPath::Avx2:
+    case HotPath::Best:
+    case HotPath::Plain:
+      break;
+#endif
+  }
+  return convert_lines<simd::Plain>(lines, file, line_index, after_cut, output,
+                                    diagnostics);
 }
 
 }  // namespace
@@ -256,11 +312,8 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                           options.x_prefix}};
   const std::int64_t first_data_line = line_index;
   const LinesDone done =
-      options.hot_path == HotPath::Fast
-          ? convert_lines<true>(lines, file, line_index, after_cut, output,
-                                diagnostics)
-          : convert_lines<false>(lines, file, line_index, after_cut, output,
-                                 diagnostics);
+      convert_lines_on(usable_hot_path(options.hot_path), lines, file,
+                       line_index, after_cut, output, diagnostics);
   if (done.write_failed) return FileOutcome::WriteFailed;
   if (done.history_file) {
     found.kind = FileKind::HistoryFile;

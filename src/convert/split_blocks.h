@@ -34,15 +34,12 @@ struct BlockBits {
 // line's. Reads 64 bytes, within kFieldReadAhead past the line. A quote past
 // the line counts too: checking where it lies would cost every line more
 // than looking at the fields of the few lines it misleads.
+template <typename K>
 inline BlockBits block_bits(const char* at, std::size_t left) {
-  std::uint64_t separators = 0;
-  unsigned quotes = 0;
-  for (std::size_t i = 0; i < 64; i += simd::kBlock) {
-    separators |= std::uint64_t{simd::field_separator_bits(at + i)} << i;
-    quotes |= simd::quote_bits(at + i);
-  }
+  bool quotes;
+  std::uint64_t separators = K::field_bits64(at, quotes);
   if (left < 64) separators |= kAllBits << left;
-  return {separators, quotes != 0};
+  return {separators, quotes};
 }
 
 // block_bits of the 1 to 64 bytes at `at` that are the line's, `left` of
@@ -50,12 +47,13 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 // few bytes past 64 of most daily lines cost one piece, not four. The bits
 // past the line's bytes are left as they come, for the caller to clear or
 // set: it needs them either way, and only once.
+template <typename K>
 inline BlockBits tail_bits(const char* at, std::size_t left) {
   std::uint64_t separators = 0;
   unsigned quotes = 0;
   for (std::size_t i = 0; i < left; i += simd::kBlock) {
-    separators |= std::uint64_t{simd::field_separator_bits(at + i)} << i;
-    quotes |= simd::quote_bits(at + i);
+    separators |= std::uint64_t{K::field_separator_bits(at + i)} << i;
+    quotes |= K::quote_bits(at + i);
   }
   return {separators, quotes != 0};
 }
@@ -67,7 +65,17 @@ inline void store_field(std::span<std::string_view> fields, int count,
 }
 
 // In the masks below, a field starts at a byte that is no separator after
-// one that is, and ends at a separator after a byte that is none.
+// one that is, and ends at a separator after a byte that is none. Bit i
+// stands for at[i], drawn left to right as the text runs; the bytes past
+// the text (here ·) count as separators, T is a tab:
+//
+//   text             1;A;;2T;3···
+//   separators       .1.11.11.111
+//   after_separator  1.1.11.11.11   (separators << 1) | 1
+//   starts           1.1..1..1...   ~separators & after_separator
+//   ends             .1.1..1..1..   separators & ~after_separator
+//
+// The n-th start and the n-th end bound the n-th field: "1", "A", "2", "3".
 
 // The fields of the 64 bytes at `at`, after `count` fields already
 // stored, from their separator bits, where every byte past the text to split
@@ -121,6 +129,7 @@ inline bool split_two_blocks(std::string_view line, std::uint64_t low,
 
 // A longer line, 64 bytes a mask: a field may go on from one block into the
 // next.
+template <typename K>
 inline int split_long_line(std::string_view line,
                            std::span<std::string_view> fields) {
   int count = 0;
@@ -128,7 +137,7 @@ inline int split_long_line(std::string_view line,
   std::size_t start = 0;
   for (std::size_t base = 0; base < line.size(); base += 64) {
     const std::uint64_t separators =
-        block_bits(line.data() + base, line.size() - base).separators;
+        block_bits<K>(line.data() + base, line.size() - base).separators;
     // Bit i: the byte before base + i is a separator.
     const std::uint64_t after_separator =
         (separators << 1) | std::uint64_t{!in_field};

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "convert/hot_path.h"
 #include "platform/platform.h"
 #include "run/batch.h"
 #include "run/command_line.h"
@@ -42,7 +43,8 @@ int run_command(const CommandLine& command, bool& counted) {
   }
   RunOptions options = command.options;
   // The tests compare the paths' outputs byte for byte.
-  options.hot_path = hot_path_named(std::getenv("COTCONV_HOT_PATH"));
+  options.hot_path =
+      usable_hot_path(hot_path_named(std::getenv("COTCONV_HOT_PATH")));
   const BatchEnd end = run_batch(options);
   counted = end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped;
   if (counted) end_count_line();  // the count was the batch's last message

@@ -1,4 +1,4 @@
-// End-to-end: the fast path and the careful one give the same bytes, on the
+// End-to-end: each fast path and the careful one give the same bytes, on the
 // examples, the re-saved files, and generated files full of unusual lines.
 // The careful path is the reference: a fast check that copied a rule wrongly
 // shows here as a difference in a record, a message or a status.
@@ -181,7 +181,9 @@ TEST(HotPaths, EveryPathGivesTheCarefulPathsBytes) {
     SCOPED_TRACE(input.name);
     const PathRun careful = run_with_path(input, "careful");
     EXPECT_GT(careful.left.size(), input.files.size());  // outputs were made
-    for (const char* path : {"fast"}) {
+    // Each path the build has; one the processor lacks takes the fastest it
+    // has.
+    for (const char* path : {"plain", "sse2", "avx2"}) {
       SCOPED_TRACE(path);
       const PathRun fast = run_with_path(input, path);
       EXPECT_EQ(fast.status, careful.status);
