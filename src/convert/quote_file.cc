@@ -40,7 +40,8 @@ template <typename K>
 bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
                  std::int64_t line_index, OutputBuffer& diagnostics) {
   for (std::size_t i = 0; i < prices.size(); ++i) {
-    if (!(kFast<K> ? is_valid_price_read_ahead<K>(slack_part(line, prices[i]))
+    if (!(kFast<K> ? is_valid_price_read_ahead<BlocksOf<K>>(
+                         slack_part(line, prices[i]))
                    : is_valid_price(prices[i]))) {
       report_line(diagnostics, line_index, kBadPrice[i], Hint::Without);
       return false;
@@ -85,8 +86,9 @@ template <typename K>
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
-  const SplitLine split = kFast<K> ? split_line_read_ahead<K>(line, fields)
-                                   : split_line_carefully(line.text, fields);
+  const SplitLine split = kFast<K>
+                              ? split_line_read_ahead<BlocksOf<K>>(line, fields)
+                              : split_line_carefully(line.text, fields);
   if (static_cast<std::size_t>(split.count) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, Hint::With);
     return false;
@@ -100,7 +102,7 @@ template <typename K>
   TickerDigits digits;
   QuoteDate history_date;
   if (history) {
-    if (!(kFast<K> ? date_from_history_field_read_ahead<K>(
+    if (!(kFast<K> ? date_from_history_field_read_ahead<BlocksOf<K>>(
                          slack_part(line, fields[0]), history_date)
                    : date_from_history_field(fields[0], history_date))) {
       report_line(diagnostics, line_index, kBadDate, Hint::Without);
@@ -108,7 +110,7 @@ template <typename K>
     }
   } else {
     const auto daily_ticker = kFast<K>
-                                  ? ticker_from_code_read_ahead<K>(
+                                  ? ticker_from_code_read_ahead<BlocksOf<K>>(
                                         slack_part(line, fields[0]), digits)
                                   : ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
@@ -132,15 +134,15 @@ template <typename K>
                             static_cast<std::size_t>(values.prices[0].data() -
                                                      line.text.data()));
   values.passed_block_check =
-      kFast<K> &&
-      values_pass_read_ahead<K>(values.prices, values.volume, line, separators);
+      kFast<K> && values_pass_read_ahead<BlocksOf<K>>(
+                      values.prices, values.volume, line, separators);
   values.by_character = !kFast<K>;
   if (!values.passed_block_check) {
     if (!prices_pass<K>(values.prices, line, line_index, diagnostics))
       return false;
-    if (!(kFast<K>
-              ? is_valid_volume_read_ahead<K>(slack_part(line, values.volume))
-              : is_valid_volume(values.volume))) {
+    if (!(kFast<K> ? is_valid_volume_read_ahead<BlocksOf<K>>(
+                         slack_part(line, values.volume))
+                   : is_valid_volume(values.volume))) {
       report_line(diagnostics, line_index, kBadVolume, Hint::Without);
       return false;
     }
