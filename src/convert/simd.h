@@ -29,35 +29,79 @@ namespace cotconv::simd {
 
 inline constexpr std::size_t kBlock = 16;
 
-// The scalar twins' loop: bit i set when `test` holds for at[i].
+// The scalar twins read eight bytes a word, in memory order whatever the
+// processor's: byte k of a word is its bits 8k to 8k + 7. Each test leaves
+// the high bit of the bytes it holds for, with no carry from one byte into
+// the next, and high_bits() gathers them, bit k for byte k.
+inline std::uint64_t load8(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, 8);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap64(word);
+  return word;
+}
+inline constexpr std::uint64_t kLows = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+// Byte k's high bit moved to bit 56 + k by the multiply, then down.
+inline unsigned high_bits(std::uint64_t tested) {
+  return static_cast<unsigned>(((tested >> 7) * 0x0102040810204080ULL) >> 56);
+}
+// The bytes equal to `c`: a byte xor c is 0, the one byte whose low seven
+// bits plus 0x7F leave the high bit clear and whose own high bit is clear.
+inline std::uint64_t equal8(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (kLows * static_cast<unsigned char>(c));
+  return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
+}
+// The bytes from `first` to `last`, both below 0x80: the low seven bits
+// plus 0x80 - first reach the high bit from `first` on, plus 0x7F - last
+// from past `last` on; a byte with its own high bit set is none.
+inline std::uint64_t within8(std::uint64_t word, char first, char last) {
+  const std::uint64_t low = word & ~kHighs;
+  const std::uint64_t from_first =
+      low + kLows * static_cast<unsigned>(0x80 - first);
+  const std::uint64_t past_last =
+      low + kLows * static_cast<unsigned>(0x7F - last);
+  return from_first & ~past_last & ~word & kHighs;
+}
 template <typename Test>
 inline unsigned scalar_bits(const char* at, Test test) {
-  unsigned bits = 0;
-  for (std::size_t i = 0; i < kBlock; ++i)
-    bits |= static_cast<unsigned>(test(at[i])) << i;
-  return bits;
+  return high_bits(test(load8(at))) | high_bits(test(load8(at + 8))) << 8;
 }
 
 // The scalar twins, sixteen bytes a block.
 struct PlainBlocks {
   static unsigned digit_bits(const char* at) {
-    return scalar_bits(at, rules::is_digit);
+    return scalar_bits(at, [](std::uint64_t w) {
+      return within8(w, rules::kFirstDigit,
+                     rules::kFirstDigit + rules::kDigitCount - 1);
+    });
   }
   static unsigned decimal_separator_bits(const char* at) {
-    return scalar_bits(at, rules::is_decimal_separator);
+    return scalar_bits(at, [](std::uint64_t w) {
+      return equal8(w, rules::kDecimalPoint) | equal8(w, rules::kDecimalComma);
+    });
   }
   static unsigned field_separator_bits(const char* at) {
-    return scalar_bits(at, rules::is_field_separator);
+    return scalar_bits(at, [](std::uint64_t w) {
+      return equal8(w, rules::kFieldSeparators[0]) |
+             equal8(w, rules::kFieldSeparators[1]);
+    });
   }
   static unsigned quote_bits(const char* at) {
-    return scalar_bits(at, [](char c) { return c == rules::kQuote; });
+    return scalar_bits(
+        at, [](std::uint64_t w) { return equal8(w, rules::kQuote); });
   }
   static unsigned grouping_space_bits(const char* at) {
-    return scalar_bits(at, rules::is_grouping_space);
+    return scalar_bits(at, [](std::uint64_t w) {
+      std::uint64_t found = 0;
+      for (const char space : rules::kGroupingSpaces) found |= equal8(w, space);
+      return found;
+    });
   }
+  // A letter's case is its bit 0x20.
   static unsigned ascii_letter_bits(const char* at) {
-    return scalar_bits(at, [](char c) {
-      return static_cast<unsigned char>((c | 0x20) - 'a') <= 'z' - 'a';
+    return scalar_bits(at, [](std::uint64_t w) {
+      return within8(w | kLows * 0x20, 'a', 'z');
     });
   }
   static void copy_commas_as_points(char* to, const char* from) {
@@ -213,125 +257,12 @@ using Plain = By16<PlainBlocks>;
 #ifdef COTCONV_SSE2
 using Sse2 = By16<Sse2Blocks>;
 
-// The AVX2 masks: the 64 bytes of a line in two steps of 32. Its loop is
-// compiled for AVX2 and BMI2 as a whole (quote_file.cc), which also lets
-// the compiler shift by a variable count without moving it to CL.
-#define COTCONV_AVX2_TARGET gnu::target("avx2,bmi,bmi2")
-struct Avx2 : Sse2 {
-  // The sixteen-byte blocks of Sse2, compiled for AVX2 where they are
-  // inlined; their own copies also keep the functions made with them apart
-  // from Sse2's, which the linker would otherwise fold into one.
-  [[COTCONV_AVX2_TARGET]] static unsigned digit_bits(const char* at) {
-    return Sse2::digit_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static unsigned decimal_separator_bits(
-      const char* at) {
-    return Sse2::decimal_separator_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static unsigned field_separator_bits(const char* at) {
-    return Sse2::field_separator_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static unsigned quote_bits(const char* at) {
-    return Sse2::quote_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static unsigned grouping_space_bits(const char* at) {
-    return Sse2::grouping_space_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static unsigned ascii_letter_bits(const char* at) {
-    return Sse2::ascii_letter_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i load32(const char* at) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  }
-  [[COTCONV_AVX2_TARGET]] static std::uint64_t bits_of32(__m256i low,
-                                                         __m256i high) {
-    return std::uint64_t{
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
-           std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
-               << 32;
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i equal32(__m256i bytes, char c) {
-    return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i field_separators32(__m256i bytes) {
-    return _mm256_or_si256(equal32(bytes, rules::kFieldSeparators[0]),
-                           equal32(bytes, rules::kFieldSeparators[1]));
-  }
-  [[COTCONV_AVX2_TARGET]] static std::uint64_t field_bits64(const char* at,
-                                                            bool& quotes) {
-    const __m256i low = load32(at);
-    const __m256i high = load32(at + 32);
-    quotes = !_mm256_testz_si256(_mm256_or_si256(equal32(low, rules::kQuote),
-                                                 equal32(high, rules::kQuote)),
-                                 _mm256_set1_epi8(-1));
-    return bits_of32(field_separators32(low), field_separators32(high));
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i digits32(__m256i bytes) {
-    const __m256i from_zero =
-        _mm256_sub_epi8(bytes, _mm256_set1_epi8(rules::kFirstDigit));
-    return _mm256_cmpeq_epi8(
-        _mm256_min_epu8(from_zero, _mm256_set1_epi8(rules::kDigitCount - 1)),
-        from_zero);
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i points32(__m256i bytes) {
-    return equal32(
-        _mm256_or_si256(bytes, _mm256_set1_epi8(rules::kDecimalSeparatorsBit)),
-        rules::kDecimalPoint | rules::kDecimalSeparatorsBit);
-  }
-  [[COTCONV_AVX2_TARGET]] static void value_bits64(const char* at, std::size_t,
-                                                   std::uint64_t& digits,
-                                                   std::uint64_t& points) {
-    const __m256i low = load32(at);
-    const __m256i high = load32(at + 32);
-    digits = bits_of32(digits32(low), digits32(high));
-    points = bits_of32(points32(low), points32(high));
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i commas_as_points32(__m256i bytes) {
-    const __m256i commas = equal32(bytes, rules::kDecimalComma);
-    return _mm256_xor_si256(
-        bytes,
-        _mm256_and_si256(commas, _mm256_set1_epi8(rules::kDecimalComma ^
-                                                  rules::kDecimalPoint)));
-  }
-  [[COTCONV_AVX2_TARGET]] static __m256i spaces32(__m256i bytes) {
-    __m256i found = _mm256_setzero_si256();
-    for (const char space : rules::kGroupingSpaces)
-      found = _mm256_or_si256(found, equal32(bytes, space));
-    return found;
-  }
-  [[COTCONV_AVX2_TARGET]] static std::uint64_t copy_values64(char* to,
-                                                             const char* from) {
-    const __m256i low = load32(from);
-    const __m256i high = load32(from + 32);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
-                        commas_as_points32(low));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32),
-                        commas_as_points32(high));
-    return bits_of32(spaces32(low), spaces32(high));
-  }
-  [[COTCONV_AVX2_TARGET]] static void copy_checked64(char* to, const char* from,
-                                                     std::size_t) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
-                        commas_as_points32(load32(from)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32),
-                        commas_as_points32(load32(from + 32)));
-  }
-  // Thirty-two bytes a step, as Sse2's, in one load.
-  [[COTCONV_AVX2_TARGET]] static const char* find_byte(const char* at,
-                                                       std::size_t size,
-                                                       char byte) {
-    for (std::size_t offset = 0; offset < size; offset += 32) {
-      const auto found = static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(equal32(load32(at + offset), byte)));
-      if (found != 0) {
-        const std::size_t position =
-            offset + static_cast<std::size_t>(std::countr_zero(found));
-        return position < size ? at + position : nullptr;
-      }
-    }
-    return nullptr;
-  }
-};
+}  // namespace cotconv::simd
+
+// The AVX2 set, built on these.
+#include "convert/simd_avx2.h"
+
+namespace cotconv::simd {
 
 // The blocks of a build that names no path: its processor's baseline.
 using Baseline = Sse2;
