@@ -8,9 +8,15 @@ namespace cotconv {
 
 HotPath usable_hot_path(HotPath wanted) {
 #ifdef COTCONV_SSE2
-  // What the processor reports, asked once and kept by the runtime.
+  // What the processor reports, asked once and kept by the runtime. Not on
+  // Windows: there the compiler does not align the stack for the 32-byte
+  // values it may spill, and a spill would crash the program.
+#ifdef _WIN32
+  const bool avx2 = false;
+#else
   const bool avx2 =
       __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+#endif
   switch (wanted) {
     case HotPath::Careful:
     case HotPath::Plain:

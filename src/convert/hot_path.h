@@ -7,7 +7,8 @@ namespace cotconv {
 
 // The path `wanted` when this build and the processor have it; otherwise,
 // and for Best, the fastest they have: AVX2 with BMI2 when the processor
-// reports both, else SSE2 on x86-64, else the plain blocks. Never Best.
+// reports both (not on Windows), else SSE2 on x86-64, else the plain
+// blocks. Never Best.
 HotPath usable_hot_path(HotPath wanted);
 
 // The path a test asks for by its name, as the environment's
