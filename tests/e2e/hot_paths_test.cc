@@ -128,29 +128,38 @@ std::vector<Input> inputs() {
   const fs::path examples = source_dir() / "examples";
   const fs::path resaves = source_dir() / "tests" / "fixtures" / "resaves";
   return {
+      // A fast split or values check that misreads the usual download.
       {"the examples' daily files",
        {{"20100611.txt", read_whole(examples / "20100611.txt")},
         {"20100614.txt", read_whole(examples / "20100614.txt")}},
        {"*.txt"}},
+      // A fast date check that misreads dd/mm/yyyy.
       {"the examples' history file",
        {{"indice.txt", read_whole(examples / "historique" / "indice.txt")}},
        {"indice.txt", "-i"}},
+      // Decoded text (a mark, UTF-16) that a fast path reads otherwise.
       {"the re-saved daily files",
        {{"20100611_utf8.txt", read_whole(resaves / "20100611_utf8.txt")},
         {"20100611_utf16.txt", read_whole(resaves / "20100611_utf16.txt")}},
        {"*.txt"}},
+      // Two-digit years, which the fast date check must pass on.
       {"the re-saved history file",
        {{"indice_jjmmaa.txt", read_whole(resaves / "indice_jjmmaa.txt")}},
        {"indice_jjmmaa.txt", "-i"}},
+      // Quotes, runs of separators, spaces, long names and lines, NUL bytes
+      // and decimals too many, which a fast check may accept wrongly.
       {"generated daily lines",
        {{"20100611.txt", generated(false, 4000, 1)}},
        {"20100611.txt"}},
+      // The record's other columns around the fast copy of the values.
       {"generated daily lines, -x -p",
        {{"20100611.txt", generated(false, 4000, 2)}},
        {"20100611.txt", "-x", "-p"}},
+      // Every date shape, and lines cut or rejected after the RGA= line.
       {"generated history lines",
        {{"h.txt", generated(true, 4000, 3)}},
        {"h.txt", "-i"}},
+      // The history date columns without the period.
       {"generated history lines, -p",
        {{"h.txt", generated(true, 4000, 4)}},
        {"h.txt", "-i", "-p"}},
