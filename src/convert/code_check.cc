@@ -5,17 +5,19 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
 #include "convert/price_check.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
+#include "convert/value_rules.h"
 #include "text/ansi_letters.h"
 
 namespace cotconv {
 
 namespace {
+
+constexpr auto kFirstDigit = static_cast<unsigned char>(rules::kFirstDigit);
+constexpr auto kLastDigit =
+    static_cast<unsigned char>(rules::kFirstDigit + rules::kDigitCount - 1);
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -45,23 +47,22 @@ bool is_ascii_isin(std::string_view code) {
   std::memcpy(&tail, code.data() + 4, 8);
   if (((head | tail) & kHighBits) != 0) return false;
   const std::uint64_t head_alnum =
-      ascii_letters(head) | bytes_between(head, '0', '9');
+      ascii_letters(head) | bytes_between(head, kFirstDigit, kLastDigit);
   const std::uint64_t tail_alnum =
-      ascii_letters(tail) | bytes_between(tail, '0', '9');
+      ascii_letters(tail) | bytes_between(tail, kFirstDigit, kLastDigit);
   // Bytes are loaded in memory order only on a little-endian machine.
   return std::endian::native == std::endian::little &&
          (head_alnum & tail_alnum) == kHighBits &&
          (ascii_letters(head) & 0x8080) == 0x8080;
 }
 
-// A space or a no-break space: they differ in their high bit alone.
-bool is_space(char c) { return (static_cast<unsigned char>(c) & 0x7F) == ' '; }
-
 // A spreadsheet pads a code with spaces; "FR0000120271 " read as a number
 // would be another security's.
 std::string_view without_edge_spaces(std::string_view code) {
-  while (!code.empty() && is_space(code.front())) code.remove_prefix(1);
-  while (!code.empty() && is_space(code.back())) code.remove_suffix(1);
+  while (!code.empty() && rules::is_padding_space(code.front()))
+    code.remove_prefix(1);
+  while (!code.empty() && rules::is_padding_space(code.back()))
+    code.remove_suffix(1);
   return code;
 }
 
@@ -95,12 +96,12 @@ bool number_part(std::string_view code, std::string_view& number) {
   for (std::size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
     if (separator != std::string_view::npos) {
-      if (c != '0' && !is_space(c)) return false;
-    } else if (static_cast<unsigned char>(c - '0') < 10) {
+      if (c != rules::kFirstDigit && !rules::is_grouping_space(c)) return false;
+    } else if (rules::is_digit(c)) {
       digit = true;
-    } else if (c == '.' || c == ',') {
+    } else if (rules::is_decimal_separator(c)) {
       separator = i;
-    } else if (!is_space(c) && !((c == '+' || c == '-') && !digit)) {
+    } else if (!rules::is_grouping_space(c) && !(rules::is_sign(c) && !digit)) {
       return false;
     }
   }
@@ -115,8 +116,8 @@ bool fits_a_ticker(std::string_view number) {
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   std::uint64_t value = 0;
   for (const char c : number) {
-    if (static_cast<unsigned char>(c - '0') >= 10) continue;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (!rules::is_digit(c)) continue;
+    value = value * 10 + static_cast<std::uint64_t>(c - rules::kFirstDigit);
     if (value > limit) return false;
   }
   return true;
@@ -125,11 +126,13 @@ bool fits_a_ticker(std::string_view number) {
 }  // namespace
 
 bool is_isin_shaped(std::string_view code) {
-  if (code.size() != 12) return false;
+  if (code.size() != rules::kIsinSize) return false;
   if (is_ascii_isin(code)) return true;
   for (std::size_t i = 0; i < code.size(); ++i) {
     const auto c = static_cast<unsigned char>(code[i]);
-    if (!(i < 2 ? is_ansi_letter(c) : is_ansi_letter_or_digit(c))) return false;
+    if (!(i < rules::kIsinLetters ? is_ansi_letter(c)
+                                  : is_ansi_letter_or_digit(c)))
+      return false;
   }
   return true;
 }
@@ -138,16 +141,16 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
                                                  TickerDigits& digits) {
   // An ISIN of ASCII letters and digits, the common case, checked before
   // any trim: it has no space at its ends.
-  if (code.size() == 12 && is_ascii_isin(code)) return code;
+  if (code.size() == rules::kIsinSize && is_ascii_isin(code)) return code;
   // A Sicovam code of digits alone, the common case, too few to wrap: its
   // number is its text without the leading zeros.
-  if (code.size() <= 9) {
+  if (code.size() <= rules::kShortSicovamDigits) {
     // The zeros first, usually none, then a plain test of the digits.
     std::size_t zeros = 0;
-    while (zeros < code.size() && code[zeros] == '0') ++zeros;
+    while (zeros < code.size() && code[zeros] == rules::kFirstDigit) ++zeros;
     bool all_digits = true;
     for (std::size_t i = zeros; i < code.size(); ++i)
-      all_digits &= static_cast<unsigned char>(code[i] - '0') < 10;
+      all_digits &= rules::is_digit(code[i]);
     if (all_digits) {
       if (zeros == code.size()) return std::nullopt;
       return std::string_view(code.data() + zeros, code.size() - zeros);
@@ -168,33 +171,30 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
                           static_cast<std::size_t>(end - digits.data()));
 }
 
+template <typename K>
 std::optional<std::string_view> ticker_from_code_read_ahead(
     SlackText code, TickerDigits& digits) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::string_view text = code.text;
-  if (text.size() == 12) {
+  if (text.size() == rules::kIsinSize) {
     check_read_ahead(code, kCodeReadAhead - text.size());
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    // A byte less the start of its range is within it when no more than the
-    // range's width, as an unsigned byte; a letter's case is its bit 0x20.
-    const __m128i from_a = _mm_sub_epi8(
-        _mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i letters =
-        _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8('z' - 'a')), from_a);
-    const __m128i digits_found =
-        _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero);
-    const auto letter_bits = static_cast<unsigned>(_mm_movemask_epi8(letters));
-    const auto alnum_bits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(letters, digits_found)));
+    const unsigned letters = K::ascii_letter_bits(text.data());
+    const unsigned alnums = letters | K::digit_bits(text.data());
     // Two letters, then ten letters or digits.
-    if ((alnum_bits & 0xFFF) == 0xFFF && (letter_bits & 3) == 3) return text;
+    constexpr unsigned kCode = (1u << rules::kIsinSize) - 1;
+    constexpr unsigned kLetters = (1u << rules::kIsinLetters) - 1;
+    if ((alnums & kCode) == kCode && (letters & kLetters) == kLetters)
+      return text;
   }
   return ticker_from_code(text, digits);
-#else
-  return ticker_from_code(code.text, digits);
-#endif
 }
+
+template std::optional<std::string_view>
+ticker_from_code_read_ahead<simd::Plain>(SlackText, TickerDigits&);
+#ifdef COTCONV_SSE2
+template std::optional<std::string_view>
+ticker_from_code_read_ahead<simd::Sse2>(SlackText, TickerDigits&);
+template std::optional<std::string_view>
+ticker_from_code_read_ahead<simd::Avx2>(SlackText, TickerDigits&);
+#endif
 
 }  // namespace cotconv

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -41,6 +42,8 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
 // the code: they must lie within its slack.
 inline constexpr std::size_t kCodeReadAhead = 16;
 static_assert(kCodeReadAhead <= kReadAhead);
+// `K`: the set of blocks (simd.h) that reads the bytes.
+template <typename K = simd::Baseline>
 std::optional<std::string_view> ticker_from_code_read_ahead(
     SlackText code, TickerDigits& digits);
 

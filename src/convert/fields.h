@@ -72,18 +72,20 @@ struct SplitLine {
   std::uint64_t low_separators;
   std::uint64_t high_separators;
 };
+// `K`: the set of blocks (simd.h) that finds the separators.
+template <typename K = simd::Baseline>
 inline SplitLine split_line_read_ahead(SlackText line_slack,
                                        std::span<std::string_view> fields) {
   check_read_ahead(line_slack, kFieldReadAhead);
   const std::string_view line = line_slack.text;
   using namespace fields_detail;
   const std::size_t size = line.size();
-  if (size > 128) return {split_long_line(line, fields), true, 0, 0};
+  if (size > 128) return {split_long_line<K>(line, fields), true, 0, 0};
   // The bits of every byte read, the line's or not: the line's alone serve
   // a line whose separators are single, nearly every line, and the others
   // are set for the rest.
-  const BlockBits low = block_bits(line.data(), 64);
-  const BlockBits high = size > 64 ? tail_bits(line.data() + 64, size - 64)
+  const BlockBits low = block_bits<K>(line.data(), 64);
+  const BlockBits high = size > 64 ? tail_bits<K>(line.data() + 64, size - 64)
                                    : BlockBits{kAllBits, false};
   const bool may_hold_quote = low.quotes || high.quotes;
   // The separators among the line's bytes.
@@ -93,6 +95,13 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
                                 : size > 64
                                     ? first_bits(high.separators, size - 64)
                                     : 0;
+  // A separator first or after another, drawn left to right as the text
+  // runs:
+  //   text              ;4.1;;5
+  //   low_in            1...11.
+  //   (low_in << 1)|1   11...11
+  //   first_or_doubled  1....1.   low_in & ((low_in << 1) | 1)
+  // the high mask's first bit follows the low mask's last.
   const std::uint64_t first_or_doubled =
       (low_in & ((low_in << 1) | 1)) |
       (high_in & ((high_in << 1) | (low_in >> 63)));
@@ -113,7 +122,7 @@ inline SplitLine split_line_read_ahead(SlackText line_slack,
                line, low_in,
                size >= 128 ? high_in : high_in | (kAllBits << (size - 64)),
                fields, count))
-    count = split_long_line(line, fields);
+    count = split_long_line<K>(line, fields);
   return {count, may_hold_quote, 0, 0};
 }
 

@@ -111,12 +111,20 @@ std::string_view first_block(LineReader& reader) {
   return block;
 }
 
+template <typename K>
 bool refill_and_take_piece(LineReader& reader, std::string_view& piece) {
   while (!reader.at_end) {
     fill(reader);
-    if (take_buffered_piece(reader, piece)) return true;
+    if (take_buffered_piece<K>(reader, piece)) return true;
   }
   return false;
 }
+
+template bool refill_and_take_piece<simd::Plain>(LineReader&,
+                                                 std::string_view&);
+#ifdef COTCONV_SSE2
+template bool refill_and_take_piece<simd::Sse2>(LineReader&, std::string_view&);
+template bool refill_and_take_piece<simd::Avx2>(LineReader&, std::string_view&);
+#endif
 
 }  // namespace cotconv

@@ -9,12 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
 #include "convert/byte_stream.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -79,43 +76,22 @@ inline SlackText with_slack(const LineReader& reader, std::string_view piece) {
 
 // The first line feed of the `size` bytes at `at`, or null. 32 bytes at a
 // time, which may read up to kLineFeedReadAhead bytes past them.
+template <typename K = simd::Baseline>
 inline const char* find_line_feed(const char* at, std::size_t size) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  // Thirty-two bytes a step, two pieces of sixteen: a line is usually
-  // longer than 48 bytes, and each step's test and count then serve two.
-  const __m128i line_feeds = _mm_set1_epi8('\n');
-  for (std::size_t offset = 0; offset < size; offset += 32) {
-    const __m128i low =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset));
-    const __m128i high =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset + 16));
-    const auto found = static_cast<unsigned>(
-                           _mm_movemask_epi8(_mm_cmpeq_epi8(low, line_feeds))) |
-                       static_cast<unsigned>(
-                           _mm_movemask_epi8(_mm_cmpeq_epi8(high, line_feeds)))
-                           << 16;
-    if (found != 0) {
-      const std::size_t position =
-          offset + static_cast<std::size_t>(std::countr_zero(found));
-      return position < size ? at + position : nullptr;
-    }
-  }
-  return nullptr;
-#else
-  return static_cast<const char*>(std::memchr(at, '\n', size));
-#endif
+  return K::find_byte(at, size, '\n');
 }
 
 // Cuts `piece`, which ends at the reader's `begin`, at its first NUL byte,
 // setting kPieceHadNul unless only NUL bytes and the characters that
 // trim_line_end removes follow it, and finds the next NUL byte. Rare: kept
 // out of line.
-void cut_at_nul(LineReader& reader, std::string_view& piece);
+[[gnu::noinline]] void cut_at_nul(LineReader& reader, std::string_view& piece);
 
 // Takes the next piece from the bytes already read; false when they do not
 // make a piece yet. The bytes stay as read: a CR LF pair counts as one
 // character, the line feed, towards the piece's length, and its CR is left
 // for the trim.
+template <typename K = simd::Baseline>
 inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   const char* start = reader.buffer.data() + reader.begin;
   const std::size_t available = reader.end - reader.begin;
@@ -124,7 +100,7 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
   check_read_ahead(with_slack(reader, std::string_view(start, window)),
                    kLineFeedReadAhead);
   std::size_t length = 0;
-  if (const char* lf = find_line_feed(start, window)) {
+  if (const char* lf = find_line_feed<K>(start, window)) {
     length = static_cast<std::size_t>(lf - start);
     // A CR before the line feed matters only at the longest piece's length.
     if (length < kMaxPieceLength) {
@@ -156,8 +132,11 @@ inline bool take_buffered_piece(LineReader& reader, std::string_view& piece) {
 std::string_view first_block(LineReader& reader);
 
 // Refills the buffer and takes the next piece; false at the end of the input
-// or on a read error (`failed` then says which).
-bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
+// or on a read error (`failed` then says which). Each set of blocks' is
+// made in line_reader.cc.
+template <typename K = simd::Baseline>
+[[gnu::noinline]] bool refill_and_take_piece(LineReader& reader,
+                                             std::string_view& piece);
 
 // Stores the next piece of at most kMaxPieceLength characters, through its
 // line feed when that fits, up to a NUL byte when it holds one, and returns
@@ -166,9 +145,11 @@ bool refill_and_take_piece(LineReader& reader, std::string_view& piece);
 // nothing: trim_line_end removes it. A piece whose line goes on past it sets
 // kPieceCut in `piece_flags`, one cut at a NUL byte kPieceHadNul. The piece
 // stays valid until the next call, with kReadAhead readable bytes after it.
+// `K`, the set of blocks that finds the line feeds.
+template <typename K = simd::Baseline>
 inline bool read_piece(LineReader& reader, std::string_view& piece) {
-  return take_buffered_piece(reader, piece) ||
-         refill_and_take_piece(reader, piece);
+  return take_buffered_piece<K>(reader, piece) ||
+         refill_and_take_piece<K>(reader, piece);
 }
 
 }  // namespace cotconv

@@ -27,7 +27,7 @@ void start_output(OutputBuffer& out, ByteSink sink);
 
 // Hands what is gathered to the sink. False when this or any earlier write
 // failed.
-bool flush(OutputBuffer& out);
+[[gnu::noinline]] bool flush(OutputBuffer& out);
 
 // Makes room for `size` more bytes, flushing or growing the block; rare.
 void make_room(OutputBuffer& out, std::size_t size);

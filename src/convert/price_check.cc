@@ -1,12 +1,17 @@
 #include "convert/price_check.h"
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
+#include <bit>
 
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
+#include "convert/value_rules.h"
 
 namespace cotconv {
+
+using rules::is_decimal_separator;
+using rules::is_digit;
+using rules::is_grouping_space;
+using rules::kMaxPriceDecimals;
 
 bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
                        std::int16_t decimals) {
@@ -20,13 +25,13 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
   int fraction_digits = 0;
   for (; i < field_text.size(); ++i) {
     const char c = field_text[i];
-    if (c >= '0' && c <= '9') {
-      value = value * 10u + static_cast<std::uint32_t>(c - '0');
+    if (is_digit(c)) {
+      value = value * 10u + static_cast<std::uint32_t>(c - rules::kFirstDigit);
       if (separator_seen && ++fraction_digits > decimals) {
         value_out = static_cast<std::int32_t>(value);
         return false;
       }
-    } else if (c == '.' || c == ',') {
+    } else if (is_decimal_separator(c)) {
       if (separator_seen) {
         value_out = static_cast<std::int32_t>(value);
         return false;
@@ -40,21 +45,12 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
   return true;
 }
 
-namespace {
-
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// The spaces of a grouping of thousands, which the record leaves out.
-bool is_grouping_space(char c) { return c == ' ' || c == '\xA0'; }
-
-}  // namespace
-
 // The shape of a price, in one pass and without its value: digits, at most
-// one separator with at most three digits after it, grouping spaces and
-// nothing else, and a digit somewhere, since a text without one is not a
-// price ("n/a", "-"). Stricter than parse_fixed_point with 3 fraction
-// digits, which passes over other characters: every text that passes here
-// passes there too.
+// one separator with at most kMaxPriceDecimals digits after it, grouping spaces
+// and nothing else, and a digit somewhere, since a text without one is not a
+// price ("n/a", "-"). Stricter than parse_fixed_point with kMaxPriceDecimals
+// fraction digits, which passes over other characters: every text that passes
+// here passes there too.
 bool is_valid_price(std::string_view field_text) {
   bool digit = false;
   bool separator = false;
@@ -63,61 +59,48 @@ bool is_valid_price(std::string_view field_text) {
     if (is_digit(c)) {
       digit = true;
       fraction_digits += separator;
-    } else if (c == '.' || c == ',') {
+    } else if (is_decimal_separator(c)) {
       if (separator) return false;
       separator = true;
     } else if (!is_grouping_space(c)) {
       return false;
     }
   }
-  return digit && fraction_digits <= 3;
+  return digit && fraction_digits <= kMaxPriceDecimals;
 }
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
 namespace {
 
-// The sixteen bytes from a field's start, when the field is at most sixteen
-// bytes long: the bytes past it come from the slack, which must reach
-// `reach` bytes from the start. False for a longer field, which the plain
-// check takes.
-bool load_short_field(SlackText field, std::size_t reach, __m128i& bytes) {
+// Whether a field fits one block of sixteen bytes from its start: the bytes
+// past it come from the slack, which must reach `reach` bytes from the
+// start. A longer field takes the plain check.
+bool fits_one_block(SlackText field, std::size_t reach) {
   const std::size_t size = field.text.size();
-  if (size > 16) return false;
+  if (size > simd::kBlock) return false;
   check_read_ahead(field, reach - size);
-  bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.text.data()));
   return true;
 }
 
-// Bit i set when byte i is a digit: a digit less '0' is below 10, as an
-// unsigned byte.
-unsigned digit_bits(__m128i bytes) {
-  const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-  return static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
-}
-
 }  // namespace
-#endif
 
+template <typename K>
 bool is_valid_price_read_ahead(SlackText field) {
   const std::string_view field_text = field.text;
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
-  __m128i bytes;
-  if (!load_short_field(field, kPriceReadAhead, bytes))
+  if (!fits_one_block(field, kPriceReadAhead))
     return is_valid_price(field_text);
-  const unsigned others = ~digit_bits(bytes) & ((1u << size) - 1);
-  // The usual price: digits and one separator, at most three digits after
-  // it, and a digit beside it. '.' and ',' differ in one bit alone.
+  const unsigned others =
+      ~K::digit_bits(field_text.data()) & ((1u << size) - 1);
+  // The usual price: digits and one separator, at most kMaxPriceDecimals
+  // digits after it, and a digit beside it.
   if ((others & (others - 1)) == 0 && size > 1) {
     if (others == 0) return true;
-    const auto at = static_cast<unsigned>(__builtin_ctz(others));
-    if ((field_text[at] | 2) == '.' && size - at <= 4) return true;
+    const auto at = static_cast<unsigned>(std::countr_zero(others));
+    if (is_decimal_separator(field_text[at]) &&
+        size - at <= kMaxPriceDecimals + 1)
+      return true;
   }
   return is_valid_price(field_text);
-#else
-  return is_valid_price(field_text);
-#endif
 }
 
 bool is_valid_volume(std::string_view field_text) {
@@ -131,26 +114,37 @@ bool is_valid_volume(std::string_view field_text) {
   return digit;
 }
 
+template <typename K>
 bool is_valid_volume_read_ahead(SlackText field) {
   const std::string_view field_text = field.text;
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::size_t size = field_text.size();
-  __m128i bytes;
-  if (!load_short_field(field, kVolumeReadAhead, bytes))
+  if (!fits_one_block(field, kVolumeReadAhead))
     return is_valid_volume(field_text);
   // The usual volume: digits alone.
   const unsigned all = (1u << size) - 1;
-  if (size > 0 && (digit_bits(bytes) & all) == all) return true;
+  if (size > 0 && (K::digit_bits(field_text.data()) & all) == all) return true;
   return is_valid_volume(field_text);
-#else
-  return is_valid_volume(field_text);
-#endif
 }
 
+// The check of the five values at once, on the masks of their bytes. Bit i
+// stands for first[i], drawn here left to right as the text runs, on a line
+// whose third price has four decimals:
+//
+//   text          4.10;40,55;3.8005;4;12
+//   separators    ....1.....1......1.1..
+//   digits        1.11.11.11.1.1111.1.11
+//   others        .1.....1....1.........   neither digits nor separators
+//   runs          .111...111..11111.....   (separators - others) & ~separators
+//   run_too_long  ............1.........   runs & runs >> 1 ... & runs >> 4
+//   alone         ..................1...   a byte between two separators
+//   fitting       .1.....1....1.........   points & runs & ~alone
+//
+// others & ~fitting is 0, and others lies below the volume; run_too_long is
+// not 0: 3.8005 has four decimals, and the line takes the field checks.
+template <typename K>
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
-                            std::string_view volume,
-                            [[maybe_unused]] SlackText line,
-                            [[maybe_unused]] std::uint64_t separators) {
+                            std::string_view volume, SlackText line,
+                            std::uint64_t separators) {
   const char* const first = prices[0].data();
   const auto size =
       static_cast<std::size_t>(volume.data() + volume.size() - first);
@@ -160,30 +154,12 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
     for (const std::string_view price : prices) fields_size += price.size();
     if (fields_size != size) return false;
   }
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   check_read_ahead(slack_part(line, std::string_view(first, size)),
                    kValuesCheckReadAhead - size);
-  // Bit i stands for first[i]: the digits, the bytes that are '.' or ','
-  // (they differ in one bit alone), and the separators after the prices.
-  std::uint64_t digits = 0;
-  std::uint64_t points = 0;
-  const __m128i zero = _mm_set1_epi8('0');
-  const __m128i nine = _mm_set1_epi8(9);
-  const __m128i two = _mm_set1_epi8(2);
-  const __m128i point = _mm_set1_epi8('.');
-  // Three blocks hold the values of nearly every line.
-  const int blocks = size > 48 ? 4 : 3;
-  for (int i = 0; i < blocks; ++i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + 16 * i));
-    const __m128i from_zero = _mm_sub_epi8(bytes, zero);
-    digits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
-                  _mm_cmpeq_epi8(_mm_min_epu8(from_zero, nine), from_zero)))}
-              << (16 * i);
-    points |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(
-                  _mm_cmpeq_epi8(_mm_or_si128(bytes, two), point)))}
-              << (16 * i);
-  }
+  // The digits and the decimal separators of the bytes.
+  std::uint64_t digits;
+  std::uint64_t points;
+  K::value_bits64(first, size, digits, points);
   const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
   if (separators == 0) {
     for (const std::string_view price : prices)
@@ -192,36 +168,45 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
     separators &= inside;
   }
   // The bytes that are neither digits nor separators: each must be a
-  // price's one '.' or ',', followed within four bytes by the price's end
-  // (so at most three digits after it), and not alone between two
-  // separators (so the price holds a digit). The volume holds digits only:
-  // no ','.
+  // price's one '.' or ',', followed within kMaxPriceDecimals + 1 bytes by
+  // the price's end (so at most kMaxPriceDecimals digits after it), and not
+  // alone between two separators (so the price holds a digit). The volume
+  // holds digits only: no ','.
   const std::uint64_t others = inside & ~digits & ~separators;
   const std::uint64_t volume_start = std::uint64_t{1}
                                      << (volume.data() - first);
   // Each price's such bytes taken from the bit of its end, which is above
   // them all, borrow from no other price: a price with one keeps a run of
   // ones from it up to its end, the end's bit cleared; one with two or more
-  // keeps the lowest of them alone. A run of five is a point followed by
-  // four bytes or more.
+  // keeps the lowest of them alone. A run of kMaxPriceDecimals + 2 is a
+  // point followed by one digit too many.
   const std::uint64_t runs = (separators - others) & ~separators;
-  const std::uint64_t run_of_five =
-      runs & (runs >> 1) & (runs >> 2) & (runs >> 3) & (runs >> 4);
+  std::uint64_t run_too_long = runs;
+  for (int shift = 1; shift <= kMaxPriceDecimals + 1; ++shift)
+    run_too_long &= runs >> shift;
   const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
   // Each such byte must be a point, the lowest of its price's, and not
   // alone: the tests made as one.
   const std::uint64_t fitting = points & runs & ~alone;
-  return ((others & ~fitting) | run_of_five) == 0 && others < volume_start;
-#else
-  const auto digits_or_points = [](std::string_view text, bool points) {
-    for (const char c : text)
-      if (!is_digit(c) && !(points && (c == '.' || c == ','))) return false;
-    return true;
-  };
-  for (const std::string_view price : prices)
-    if (!digits_or_points(price, true) || !is_valid_price(price)) return false;
-  return digits_or_points(volume, false);
-#endif
+  return ((others & ~fitting) | run_too_long) == 0 && others < volume_start;
 }
+
+template bool is_valid_price_read_ahead<simd::Plain>(SlackText);
+template bool is_valid_volume_read_ahead<simd::Plain>(SlackText);
+template bool values_pass_read_ahead<simd::Plain>(
+    std::span<const std::string_view, 4>, std::string_view, SlackText,
+    std::uint64_t);
+#ifdef COTCONV_SSE2
+template bool is_valid_price_read_ahead<simd::Sse2>(SlackText);
+template bool is_valid_volume_read_ahead<simd::Sse2>(SlackText);
+template bool values_pass_read_ahead<simd::Sse2>(
+    std::span<const std::string_view, 4>, std::string_view, SlackText,
+    std::uint64_t);
+template bool is_valid_price_read_ahead<simd::Avx2>(SlackText);
+template bool is_valid_volume_read_ahead<simd::Avx2>(SlackText);
+template bool values_pass_read_ahead<simd::Avx2>(
+    std::span<const std::string_view, 4>, std::string_view, SlackText,
+    std::uint64_t);
+#endif
 
 }  // namespace cotconv

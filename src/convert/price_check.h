@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -24,24 +25,27 @@ bool parse_fixed_point(std::string_view field_text, std::int32_t& value_out,
 // spaces (0x20, 0xA0); false for anything else, which a charting program
 // would not read as the price: "n/a", "-", "N.C.", "40.1055", "4a5,10",
 // "+45", "1e3", "45,10 EUR".
-bool is_valid_price(std::string_view field_text);
+[[gnu::noinline]] bool is_valid_price(std::string_view field_text);
 
 // is_valid_price, sixteen bytes at a time, which reads up to
 // kPriceReadAhead bytes past the field: they must lie within its slack.
 inline constexpr std::size_t kPriceReadAhead = 16;
 static_assert(kPriceReadAhead <= kReadAhead);
+// `K`, here and below, is the set of blocks (simd.h) that reads the bytes.
+template <typename K = simd::Baseline>
 bool is_valid_price_read_ahead(SlackText field);
 
 // True when a volume field holds digits and, for a grouping of thousands,
 // spaces (0x20, 0xA0); false for anything else: a ',' would shift the
 // record's columns, a '.' may group thousands or not, a sign or a letter
 // is no volume.
-bool is_valid_volume(std::string_view field_text);
+[[gnu::noinline]] bool is_valid_volume(std::string_view field_text);
 
 // is_valid_volume, sixteen bytes at a time, which reads up to
 // kVolumeReadAhead bytes past the field: they must lie within its slack.
 inline constexpr std::size_t kVolumeReadAhead = 16;
 static_assert(kVolumeReadAhead <= kReadAhead);
+template <typename K = simd::Baseline>
 bool is_valid_volume_read_ahead(SlackText field);
 
 // True when the four prices and the volume follow each other one separator
@@ -56,6 +60,7 @@ bool is_valid_volume_read_ahead(SlackText field);
 // then known to be one separator apart, and their ends need no look.
 inline constexpr std::size_t kValuesCheckReadAhead = 64;
 static_assert(kValuesCheckReadAhead <= kReadAhead);
+template <typename K = simd::Baseline>
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume, SlackText line,
                             std::uint64_t separators = 0);

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
-
 #include "convert/code_check.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
+#include "convert/value_rules.h"
 
 namespace cotconv {
 
@@ -49,8 +47,6 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
   return columns;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Writes the columns of a history line's accepted date. The usual text,
 // dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
 // straight into the output, since bytes just stored elsewhere would be slow
@@ -60,7 +56,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // compiler no longer sees becomes a call.
 char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
                                bool with_period) {
-  if (field.size() != 10 || is_digit(field[2]))
+  if (field.size() != rules::kUsualHistoryDateSize ||
+      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
     return put(at, date_columns(date, with_period).view());
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t head;  // ddxmmxyy
@@ -105,8 +102,6 @@ char* put_file_date_columns(char* at, const DateColumns& columns) {
   return at + columns.size;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\xA0'; }
-
 // The most a record's date columns take.
 constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
 
@@ -122,37 +117,13 @@ std::size_t values_span(const RecordValues& values) {
 
 // Copies kValuesReadAhead bytes in four moves, each decimal comma written
 // as a point (the volume holds none), and returns whether the first `size`
-// bytes are free of spaces; when they are not, what was written is of no
-// use. Left to itself, the compiler makes a string instruction of the copy,
-// slow to start.
+// bytes are free of grouping spaces; when they are not, what was written is
+// of no use. Left to itself, the compiler makes a string instruction of the
+// copy, slow to start.
+template <typename K>
 bool copy_values_block(char* to, const char* from, std::size_t size) {
-  // A space and a no-break space differ in their high bit alone.
-  std::uint64_t spaces = 0;
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i commas = _mm_set1_epi8(',');
-  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
-  const __m128i low_bits = _mm_set1_epi8(0x7F);
-  const __m128i space = _mm_set1_epi8(' ');
-  for (std::size_t i = 0; i < kValuesReadAhead; i += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i comma_bytes = _mm_cmpeq_epi8(bytes, commas);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(to + i),
-        _mm_xor_si128(bytes, _mm_and_si128(comma_bytes, comma_to_point)));
-    const __m128i space_bytes =
-        _mm_cmpeq_epi8(_mm_and_si128(bytes, low_bits), space);
-    spaces |= std::uint64_t{static_cast<std::uint16_t>(
-                  _mm_movemask_epi8(space_bytes))}
-              << i;
-  }
-#else
-  std::memcpy(to, from, kValuesReadAhead);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (to[i] == ',') to[i] = '.';
-    spaces |= std::uint64_t{(to[i] & 0x7F) == ' '} << i;
-  }
-#endif
+  static_assert(kValuesReadAhead == 64);
+  const std::uint64_t spaces = K::copy_values64(to, from);
   const std::uint64_t inside =
       size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
   return (spaces & inside) == 0;
@@ -169,35 +140,17 @@ char* put_record_end(char* at) {
 // Copies the values that passed the block check, digits and points alone, as
 // whole blocks: three hold nearly every line's, and none holds more than 63
 // bytes. Each decimal comma is written as a point.
+template <typename K>
 void copy_checked_values(char* to, const char* from, std::size_t size) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i commas = _mm_set1_epi8(',');
-  const __m128i comma_to_point = _mm_set1_epi8(',' ^ '.');
-  const auto copy_block = [&](std::size_t i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(to + i),
-        _mm_xor_si128(bytes, _mm_and_si128(_mm_cmpeq_epi8(bytes, commas),
-                                           comma_to_point)));
-  };
-  copy_block(0);
-  copy_block(16);
-  copy_block(32);
-  if (size > 48) copy_block(48);
-#else
-  std::memcpy(to, from, kValuesReadAhead);
-  for (std::size_t i = 0; i < size; ++i)
-    if (to[i] == ',') to[i] = '.';
-#endif
+  K::copy_checked64(to, from, size);
 }
 
 // A price that passed the check, without its spaces and with '.' as its
 // separator.
 char* put_price(char* at, std::string_view price) {
   for (const char c : price) {
-    if (is_space(c)) continue;
-    *at++ = c == ',' ? '.' : c;
+    if (rules::is_grouping_space(c)) continue;
+    *at++ = rules::is_decimal_separator(c) ? rules::kDecimalPoint : c;
   }
   return at;
 }
@@ -205,7 +158,7 @@ char* put_price(char* at, std::string_view price) {
 // A volume without its spaces.
 char* put_volume(char* at, std::string_view volume) {
   for (const char c : volume)
-    if (!is_space(c)) *at++ = c;
+    if (!rules::is_grouping_space(c)) *at++ = c;
   return at;
 }
 
@@ -237,13 +190,14 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
 }
 
 // Writes the record's prices, volume and end.
+template <typename K>
 char* put_values(char* at, const RecordValues& values) {
   const char* const first = values.prices[0].data();
   const std::size_t size = values_span(values);
   if (values.passed_block_check) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
-    copy_checked_values(at, first, size);
+    copy_checked_values<K>(at, first, size);
     // Four stores at the prices' ends cost less than a walk over the bits.
     for (std::string_view price : values.prices)
       at[price.data() + price.size() - first] = ',';
@@ -254,10 +208,10 @@ char* put_values(char* at, const RecordValues& values) {
   // comma.
   std::size_t fields_size = values.volume.size() + values.prices.size();
   for (std::string_view price : values.prices) fields_size += price.size();
-  if (fields_size == size && size <= kValuesReadAhead) {
+  if (fields_size == size && size <= kValuesReadAhead && !values.by_character) {
     check_read_ahead(slack_part(values.line, std::string_view(first, size)),
                      kValuesReadAhead - size);
-    if (copy_values_block(at, first, size)) {
+    if (copy_values_block<K>(at, first, size)) {
       for (std::string_view price : values.prices)
         at[price.data() + price.size() - first] = ',';
       return put_record_end(at + size);
@@ -288,6 +242,7 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
       with_period);
 }
 
+template <typename K>
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
@@ -295,7 +250,16 @@ void write_record(OutputBuffer& out, const RecordTicker& ticker,
            ? put_file_date_columns(at, *date.file_columns)
            : put_history_date_columns(at, date.history_field, date.history_date,
                                       date.with_period);
-  commit(out, put_values(at, values));
+  commit(out, put_values<K>(at, values));
 }
+
+template void write_record<simd::Plain>(OutputBuffer&, const RecordTicker&,
+                                        const RecordDate&, const RecordValues&);
+#ifdef COTCONV_SSE2
+template void write_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
+                                       const RecordDate&, const RecordValues&);
+template void write_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
+                                       const RecordDate&, const RecordValues&);
+#endif
 
 }  // namespace cotconv

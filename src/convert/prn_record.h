@@ -9,6 +9,7 @@
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -57,6 +58,8 @@ struct RecordValues {
   std::string_view volume;
   SlackText line;
   bool passed_block_check = false;
+  // The careful path: each value is written a character at a time.
+  bool by_character = false;
 };
 
 // A record's date columns: the file's, in the daily layout; made from the
@@ -70,6 +73,8 @@ struct RecordDate {
 };
 
 // Writes one record. Never fails: the buffer remembers a failed write.
+// `K`: the set of blocks (simd.h) that copies the values.
+template <typename K = simd::Baseline>
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values);
 

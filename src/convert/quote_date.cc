@@ -4,15 +4,14 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
+#include "convert/simd.h"
+#include "convert/value_rules.h"
 
 namespace cotconv {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using rules::is_digit;
 
 // The number of the run of digits at `at` in `field`, of at most five
 // digits: one more than a date piece holds, so that a longer run shows as
@@ -21,17 +20,18 @@ std::size_t read_digits(std::string_view field, std::size_t at,
                         std::int32_t& value) {
   std::size_t count = 0;
   value = 0;
-  for (; at + count < field.size() && count < 5 && is_digit(field[at + count]);
+  for (; at + count < field.size() && count <= rules::kLongestDatePiece &&
+         is_digit(field[at + count]);
        ++count)
-    value = value * 10 + (field[at + count] - '0');
+    value = value * 10 + (field[at + count] - rules::kFirstDigit);
   return count;
 }
 
 // Hot: defined in this file, so that the fast path of the history date can
 // inline it.
 bool within_calendar(QuoteDate date) {
-  if (date.year < 1900 || date.year > 2099 || date.month < 1 ||
-      date.month > 12 || date.day < 1)
+  if (date.year < rules::kFirstYear || date.year > rules::kLastYear ||
+      date.month < 1 || date.month > 12 || date.day < 1)
     return false;
   // Within these years, a year divisible by 4 is a leap year except 1900.
   const bool leap = date.year % 4 == 0 && date.year != 1900;
@@ -62,7 +62,10 @@ bool within_calendar(QuoteDate date) {
                    static_cast<std::int32_t>(month),
                    static_cast<std::int32_t>(day)};
   // Every month has its first 28 days.
-  if ((year - 1900 < 200) & (month - 1 < 12) & (day - 1 < 28)) return true;
+  if ((year - unsigned{rules::kFirstYear} <=
+       unsigned{rules::kLastYear - rules::kFirstYear}) &
+      (month - 1 < 12) & (day - 1 < 28))
+    return true;
   return within_calendar(date);
 }
 
@@ -71,11 +74,11 @@ bool within_calendar(QuoteDate date) {
 bool is_calendar_date(QuoteDate date) { return within_calendar(date); }
 
 bool date_from_digits(std::string_view text, QuoteDate& date) {
-  if (text.size() != 8) return false;
-  std::int32_t digits[8];
-  for (std::size_t i = 0; i < 8; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    digits[i] = text[i] - '0';
+  if (text.size() != rules::kFileDateDigits) return false;
+  std::int32_t digits[rules::kFileDateDigits];
+  for (std::size_t i = 0; i < rules::kFileDateDigits; ++i) {
+    if (!is_digit(text[i])) return false;
+    digits[i] = text[i] - rules::kFirstDigit;
   }
   const QuoteDate read{
       digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
@@ -128,8 +131,10 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
            lengths[2] == 2)
     // A spreadsheet's French short date, JJ/MM/AA: the century is the one
     // POSIX strptime's %y gives.
-    date = QuoteDate{values[2] + (values[2] < 69 ? 2000 : 1900), values[1],
-                     values[0]};
+    date = QuoteDate{
+        values[2] +
+            (values[2] < rules::kFirstTwoDigitYearOf1900s ? 2000 : 1900),
+        values[1], values[0]};
   else if (lengths[0] == 4 && short_piece(lengths[1]) &&
            short_piece(lengths[2]))
     date = QuoteDate{values[0], values[1], values[2]};
@@ -138,20 +143,18 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
   return within_calendar(date);
 }
 
+template <typename K>
 bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
   const std::string_view text = field.text;
-  if (text.size() == 10 && std::endian::native == std::endian::little) {
+  if (text.size() == rules::kUsualHistoryDateSize &&
+      std::endian::native == std::endian::little) {
     check_read_ahead(field, kHistoryDateReadAhead - text.size());
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    // A digit less '0' is below 10, as an unsigned byte.
-    const __m128i from_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const auto digits = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_min_epu8(from_zero, _mm_set1_epi8(9)), from_zero)));
-    // Digits all but the third and the sixth, which are none.
-    constexpr unsigned kUsual = 0x3DB;
-    if ((digits & 0x3FF) == kUsual) {
+    // Digits all but at the gaps, which are none.
+    constexpr unsigned kWhole = (1u << rules::kUsualHistoryDateSize) - 1;
+    constexpr unsigned kUsual = kWhole &
+                                ~(1u << rules::kUsualHistoryDateGaps[0]) &
+                                ~(1u << rules::kUsualHistoryDateGaps[1]);
+    if ((K::digit_bits(text.data()) & kWhole) == kUsual) {
       std::uint64_t head;
       std::uint64_t tail;
       std::memcpy(&head, text.data(), 8);
@@ -160,9 +163,15 @@ bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
     }
   }
   return date_from_history_field(text, date);
-#else
-  return date_from_history_field(field.text, date);
-#endif
 }
+
+template bool date_from_history_field_read_ahead<simd::Plain>(SlackText,
+                                                              QuoteDate&);
+#ifdef COTCONV_SSE2
+template bool date_from_history_field_read_ahead<simd::Sse2>(SlackText,
+                                                             QuoteDate&);
+template bool date_from_history_field_read_ahead<simd::Avx2>(SlackText,
+                                                             QuoteDate&);
+#endif
 
 }  // namespace cotconv

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "convert/read_ahead.h"
+#include "convert/simd.h"
 
 namespace cotconv {
 
@@ -42,6 +43,8 @@ bool date_from_history_field(std::string_view field, QuoteDate& date);
 // field: they must lie within its slack.
 inline constexpr std::size_t kHistoryDateReadAhead = 16;
 static_assert(kHistoryDateReadAhead <= kReadAhead);
+// `K`: the set of blocks (simd.h) that reads the bytes.
+template <typename K = simd::Baseline>
 bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date);
 
 }  // namespace cotconv

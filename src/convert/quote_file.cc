@@ -4,12 +4,16 @@
 #include <charconv>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "convert/code_check.h"
 #include "convert/fields.h"
 #include "convert/file_kind.h"
+#include "convert/history_first_line.h"
+#include "convert/hot_path.h"
 #include "convert/line_messages.h"
+#include "convert/line_report.h"
 #include "convert/line_rest.h"
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
@@ -18,36 +22,27 @@ namespace cotconv {
 
 namespace {
 
-constexpr std::size_t kDailyFields = 7;
 constexpr std::size_t kHistoryFields = 6;
-
-// Whether a rejected line's message is followed by the hint.
-enum class Hint { Without, With };
-
-// The message's fixed parts, "->Ligne " and " ignoree : ", and the longest
-// line index, a 64-bit number with its sign.
-constexpr std::size_t kLineIndexDigits = 20;
-constexpr std::size_t kReportFrame =
-    kRejectedLineStart.size() + kLineIndexDigits + kRejectedLineMiddle.size();
-
-void report_line(OutputBuffer& diagnostics, std::int64_t line_index,
-                 std::string_view reason, Hint hint) {
-  char* at =
-      reserve(diagnostics, kReportFrame + reason.size() + kLineHint.size());
-  at = put(at, kRejectedLineStart);
-  at = std::to_chars(at, at + kLineIndexDigits, line_index).ptr;
-  at = put(at, kRejectedLineMiddle);
-  at = put(at, reason);
-  if (hint == Hint::With) at = put(at, kLineHint);
-  commit(diagnostics, at);
-}
 
 // True when the prices, which lie in `line`, pass their checks; otherwise
 // reports the first that fails.
+// The careful path's mark: its blocks are the plain ones, where it uses any.
+struct Careful : simd::Plain {};
+
+template <typename K>
+inline constexpr bool kFast = !std::is_same_v<K, Careful>;
+
+// The blocks that read the lines and write the records on the path `K`.
+template <typename K>
+using BlocksOf = std::conditional_t<kFast<K>, K, simd::Plain>;
+
+template <typename K>
 bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
                  std::int64_t line_index, OutputBuffer& diagnostics) {
   for (std::size_t i = 0; i < prices.size(); ++i) {
-    if (!is_valid_price_read_ahead(slack_part(line, prices[i]))) {
+    if (!(kFast<K> ? is_valid_price_read_ahead<BlocksOf<K>>(
+                         slack_part(line, prices[i]))
+                   : is_valid_price(prices[i]))) {
       report_line(diagnostics, line_index, kBadPrice[i], Hint::Without);
       return false;
     }
@@ -64,31 +59,6 @@ void unquote_fields(std::span<std::string_view> fields) {
       field = field.substr(1, field.size() - 2);
 }
 
-bool is_space(char c) { return c == ' ' || c == '\xA0'; }
-
-// The history layout's ticker in the trimmed first line: what follows the
-// first "RGA=" up to a tab, ';', ',' or '"', without the spaces at its ends;
-// so that `"CAC 40";"RGA=FR0003500008";` gives FR0003500008. Empty when the
-// line has no "RGA=" or nothing follows it.
-std::string_view history_ticker_of(std::string_view first_line) {
-  const std::size_t rga = first_line.find("RGA=");
-  if (rga == std::string_view::npos) return {};
-  std::string_view ticker = first_line.substr(rga + 4);
-  ticker = ticker.substr(0, ticker.find_first_of("\t;,\""));
-  while (!ticker.empty() && is_space(ticker.front())) ticker.remove_prefix(1);
-  while (!ticker.empty() && is_space(ticker.back())) ticker.remove_suffix(1);
-  return ticker;
-}
-
-// True when nothing ends the ticker after the first "RGA=" of a piece's
-// text: a piece cut short, by the line's length or a NUL byte, may have cut
-// the ticker too.
-bool ticker_runs_to_the_end(std::string_view text) {
-  const std::size_t rga = text.find("RGA=");
-  return rga != std::string_view::npos &&
-         text.find_first_of("\t;,\"", rga + 4) == std::string_view::npos;
-}
-
 // Room for the fields of a data line, and one more to catch a line with too
 // many.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
@@ -101,14 +71,24 @@ struct FileContext {
   RecordTicker history_ticker;       // the history layout's ticker
 };
 
+// The careful path's split: every field looked at, a character at a time.
+SplitLine split_line_carefully(std::string_view line,
+                               std::span<std::string_view> fields) {
+  return {split_fields(line, fields), true, 0, 0};
+}
+
 // Converts one data line, a piece's text held in the reader's buffer;
 // rejected lines only cost their message. Hot: kept inline in the loop.
+// `K`: the set of blocks (simd.h), or the careful path alone.
+template <typename K>
 [[gnu::always_inline]] inline bool convert_data_line(
     SlackText line, std::int64_t line_index, const FileContext& file,
     LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
   const bool history = file.options.history_layout;
   const std::size_t wanted = history ? kHistoryFields : kDailyFields;
-  const SplitLine split = split_line_read_ahead(line, fields);
+  const SplitLine split = kFast<K>
+                              ? split_line_read_ahead<BlocksOf<K>>(line, fields)
+                              : split_line_carefully(line.text, fields);
   if (static_cast<std::size_t>(split.count) != wanted) {
     report_line(diagnostics, line_index, kBadFormat, Hint::With);
     return false;
@@ -122,14 +102,17 @@ struct FileContext {
   TickerDigits digits;
   QuoteDate history_date;
   if (history) {
-    if (!date_from_history_field_read_ahead(slack_part(line, fields[0]),
-                                            history_date)) {
+    if (!(kFast<K> ? date_from_history_field_read_ahead<BlocksOf<K>>(
+                         slack_part(line, fields[0]), history_date)
+                   : date_from_history_field(fields[0], history_date))) {
       report_line(diagnostics, line_index, kBadDate, Hint::Without);
       return false;
     }
   } else {
-    const auto daily_ticker =
-        ticker_from_code_read_ahead(slack_part(line, fields[0]), digits);
+    const auto daily_ticker = kFast<K>
+                                  ? ticker_from_code_read_ahead<BlocksOf<K>>(
+                                        slack_part(line, fields[0]), digits)
+                                  : ticker_from_code(fields[0], digits);
     if (!daily_ticker) {
       report_line(diagnostics, line_index, kBadCode, Hint::Without);
       return false;
@@ -151,19 +134,23 @@ struct FileContext {
                             static_cast<std::size_t>(values.prices[0].data() -
                                                      line.text.data()));
   values.passed_block_check =
-      values_pass_read_ahead(values.prices, values.volume, line, separators);
+      kFast<K> && values_pass_read_ahead<BlocksOf<K>>(
+                      values.prices, values.volume, line, separators);
+  values.by_character = !kFast<K>;
   if (!values.passed_block_check) {
-    if (!prices_pass(values.prices, line, line_index, diagnostics))
+    if (!prices_pass<K>(values.prices, line, line_index, diagnostics))
       return false;
-    if (!is_valid_volume_read_ahead(slack_part(line, values.volume))) {
+    if (!(kFast<K> ? is_valid_volume_read_ahead<BlocksOf<K>>(
+                         slack_part(line, values.volume))
+                   : is_valid_volume(values.volume))) {
       report_line(diagnostics, line_index, kBadVolume, Hint::Without);
       return false;
     }
   }
-  write_record(out, ticker,
-               {history ? nullptr : &file.daily_columns, fields[0],
-                history_date, file.options.with_period},
-               values);
+  write_record<BlocksOf<K>>(out, ticker,
+                            {history ? nullptr : &file.daily_columns, fields[0],
+                             history_date, file.options.with_period},
+                            values);
   return true;
 }
 
@@ -201,57 +188,90 @@ struct CutPiece {
   return taken;
 }
 
-// The history layout's first line, and what its ticker leaves the file.
-struct FirstLine {
-  std::string_view ticker;  // empty when the run must stop
-  bool stop_run = false;
-  bool after_cut = false;  // the last piece read was cut
-  std::int64_t next_index = 1;
+// Where the loop over a file's data lines stopped.
+struct LinesDone {
+  std::int64_t line_index;  // the index after the last line read
+  std::int64_t records;     // the records written
+  bool write_failed;
+  bool history_file;  // the daily layout met a history file's first line
 };
 
-// Reads the history layout's first line; reports a missing or cut ticker,
-// and the pieces of a longer line read past it. The ticker stays valid
-// until the next read.
-FirstLine read_first_line(LineReader& lines, OutputBuffer& diagnostics,
-                          FileSummary& found) {
-  std::string_view untrimmed;
-  if (!read_piece(lines, untrimmed)) untrimmed = {};
-  std::uint8_t flags = std::exchange(lines.piece_flags, 0);
-  std::string_view first = untrimmed;
-  trim_line_end(first);
-  LineRest rest;
-  if ((flags & kPieceCut) != 0 && (flags & kPieceHadNul) == 0 &&
-      may_be_whole(first)) {
-    rest = read_line_rest(lines, untrimmed);
-    if (rest.blank) flags = 0;  // the line is whole
-    first = untrimmed;
-    trim_line_end(first);
+// Converts the data lines from `line_index` on, on the path `K`.
+template <typename K>
+[[gnu::flatten]] LinesDone convert_lines(LineReader& lines,
+                                         const FileContext file,
+                                         std::int64_t line_index,
+                                         bool after_cut, OutputBuffer& output,
+                                         OutputBuffer& diagnostics) {
+  // Hot: made once for the file, not cleared for every line.
+  LineFields fields;
+  std::int64_t records = 0;
+  std::string_view piece;
+  while (read_piece<BlocksOf<K>>(lines, piece)) {
+    trim_line_end(piece);
+    // In the daily layout, a history file's lines would each be rejected.
+    if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)
+      return {line_index, 0, false, true};
+    std::int64_t rest_pieces = 0;  // of a whole line longer than a piece
+    if ((lines.piece_flags | static_cast<unsigned>(after_cut)) != 0)
+        [[unlikely]] {
+      const CutPiece taken =
+          take_cut_piece(lines, piece, line_index, after_cut, diagnostics);
+      after_cut = taken.after_cut;
+      if (!taken.whole) {
+        line_index = taken.last_index + 1;
+        continue;
+      }
+      rest_pieces = taken.last_index - line_index;
+    }
+    records += convert_data_line<K>(with_slack(lines, piece), line_index, file,
+                                    fields, output, diagnostics);
+    line_index += 1 + rest_pieces;
+    if (output.failed) return {line_index, records, true, false};
   }
-  FirstLine line;
-  line.ticker = history_ticker_of(first);
-  // Every record would name what is left of it: another security. "RGA="
-  // that the cut follows at once has an empty ticker, cut all the same.
-  if (flags != 0 && ticker_runs_to_the_end(untrimmed)) {
-    append(diagnostics, kCutRga);
-    found.ticker_cut = line.stop_run = true;
-    return line;
+  return {line_index, records, false, false};
+}
+
+#ifdef COTCONV_SSE2
+// The AVX2 path: the whole loop, with everything taken into it, compiled for
+// AVX2 and BMI2. Called only where the processor reports both.
+[[COTCONV_AVX2_TARGET, gnu::flatten]] LinesDone convert_lines_avx2(
+    LineReader& lines, const FileContext file, std::int64_t line_index,
+    bool after_cut, OutputBuffer& output, OutputBuffer& diagnostics) {
+  return convert_lines<simd::Avx2>(lines, file, line_index, after_cut, output,
+                                   diagnostics);
+}
+#endif
+
+// The loop of the path `path`, which the build and the processor have.
+LinesDone convert_lines_on(HotPath path, LineReader& lines,
+                           const FileContext& file, std::int64_t line_index,
+                           bool after_cut, OutputBuffer& output,
+                           OutputBuffer& diagnostics) {
+  switch (path) {
+    case HotPath::Careful:
+      return convert_lines<Careful>(lines, file, line_index, after_cut, output,
+                                    diagnostics);
+#ifdef COTCONV_SSE2
+    case HotPath::Sse2:
+    case HotPath::Best:
+      return convert_lines<simd::Sse2>(lines, file, line_index, after_cut,
+                                       output, diagnostics);
+    case HotPath::Avx2:
+      return convert_lines_avx2(lines, file, line_index, after_cut, output,
+                                diagnostics);
+    case HotPath::Plain:
+      break;
+#else
+    case HotPath::Sse2:
+    case HotPath::Avx2:
+    case HotPath::Best:
+    case HotPath::Plain:
+      break;
+#endif
   }
-  // An empty ticker would give records that name no security.
-  if (line.ticker.empty()) {
-    if (lines.failed) return line;
-    append(diagnostics, kMissingRga);
-    append(diagnostics, kLineHint);
-    found.first_line_is_daily =
-        static_cast<std::size_t>(count_fields(first)) == kDailyFields;
-    line.stop_run = true;
-    return line;
-  }
-  line.next_index = 1 + rest.pieces;
-  line.after_cut = rest.blank ? (flags & kPieceCut) != 0 : rest.last_cut;
-  if (!rest.blank)
-    for (std::int64_t i = 1; i < line.next_index; ++i)
-      report_line(diagnostics, i, kLongLine, Hint::Without);
-  return line;
+  return convert_lines<simd::Plain>(lines, file, line_index, after_cut, output,
+                                    diagnostics);
 }
 
 }  // namespace
@@ -292,35 +312,17 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                          {{history_ticker, history_ticker_bytes.data() +
                                                history_ticker_bytes.size()},
                           options.x_prefix}};
-  // Hot: made once for the file, not cleared for every line.
-  LineFields fields;
   const std::int64_t first_data_line = line_index;
-  std::int64_t records = 0;
-  std::string_view piece;
-  while (read_piece(lines, piece)) {
-    trim_line_end(piece);
-    // In the daily layout, a history file's lines would each be rejected.
-    if (line_index == 0 && piece.find("RGA=") != std::string_view::npos) {
-      found.kind = FileKind::HistoryFile;
-      return FileOutcome::NotQuotes;
-    }
-    std::int64_t rest_pieces = 0;  // of a whole line longer than a piece
-    if ((lines.piece_flags | static_cast<unsigned>(after_cut)) != 0)
-        [[unlikely]] {
-      const CutPiece taken =
-          take_cut_piece(lines, piece, line_index, after_cut, diagnostics);
-      after_cut = taken.after_cut;
-      if (!taken.whole) {
-        line_index = taken.last_index + 1;
-        continue;
-      }
-      rest_pieces = taken.last_index - line_index;
-    }
-    records += convert_data_line(with_slack(lines, piece), line_index, file,
-                                 fields, output, diagnostics);
-    line_index += 1 + rest_pieces;
-    if (output.failed) return FileOutcome::WriteFailed;
+  const LinesDone done =
+      convert_lines_on(usable_hot_path(options.hot_path), lines, file,
+                       line_index, after_cut, output, diagnostics);
+  if (done.write_failed) return FileOutcome::WriteFailed;
+  if (done.history_file) {
+    found.kind = FileKind::HistoryFile;
+    return FileOutcome::NotQuotes;
   }
+  line_index = done.line_index;
+  const std::int64_t records = done.records;
   found.data_lines = line_index - first_data_line;
   found.records = records;
   if (lines.failed) return FileOutcome::ReadFailed;

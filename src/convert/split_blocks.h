@@ -14,13 +14,12 @@
 #include <span>
 #include <string_view>
 
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-#include <emmintrin.h>
-#endif
+#include "convert/simd.h"
+#include "convert/value_rules.h"
 
 namespace cotconv::fields_detail {
 
-inline bool is_separator(char c) { return c == '\t' || c == ';'; }
+inline bool is_separator(char c) { return rules::is_field_separator(c); }
 
 inline constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
@@ -35,31 +34,10 @@ struct BlockBits {
 // line's. Reads 64 bytes, within kFieldReadAhead past the line. A quote past
 // the line counts too: checking where it lies would cost every line more
 // than looking at the fields of the few lines it misleads.
+template <typename K>
 inline BlockBits block_bits(const char* at, std::size_t left) {
-  std::uint64_t separators = 0;
-  bool quotes = false;
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i tabs = _mm_set1_epi8('\t');
-  const __m128i semicolons = _mm_set1_epi8(';');
-  const __m128i quote = _mm_set1_epi8('"');
-  __m128i quote_found = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
-                                       _mm_cmpeq_epi8(bytes, semicolons));
-    separators |=
-        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
-        << (16 * i);
-    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
-  }
-  quotes = _mm_movemask_epi8(quote_found) != 0;
-#else
-  for (std::size_t i = 0; i < std::min<std::size_t>(left, 64); ++i) {
-    separators |= std::uint64_t{is_separator(at[i])} << i;
-    quotes = quotes || at[i] == '"';
-  }
-#endif
+  bool quotes;
+  std::uint64_t separators = K::field_bits64(at, quotes);
   if (left < 64) separators |= kAllBits << left;
   return {separators, quotes};
 }
@@ -69,27 +47,15 @@ inline BlockBits block_bits(const char* at, std::size_t left) {
 // few bytes past 64 of most daily lines cost one piece, not four. The bits
 // past the line's bytes are left as they come, for the caller to clear or
 // set: it needs them either way, and only once.
+template <typename K>
 inline BlockBits tail_bits(const char* at, std::size_t left) {
-#if defined(__SSE2__) && !defined(COTCONV_NO_SIMD)
-  const __m128i tabs = _mm_set1_epi8('\t');
-  const __m128i semicolons = _mm_set1_epi8(';');
-  const __m128i quote = _mm_set1_epi8('"');
   std::uint64_t separators = 0;
-  __m128i quote_found = _mm_setzero_si128();
-  for (std::size_t i = 0; i < left; i += 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
-    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, tabs),
-                                       _mm_cmpeq_epi8(bytes, semicolons));
-    separators |=
-        std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))}
-        << i;
-    quote_found = _mm_or_si128(quote_found, _mm_cmpeq_epi8(bytes, quote));
+  unsigned quotes = 0;
+  for (std::size_t i = 0; i < left; i += simd::kBlock) {
+    separators |= std::uint64_t{K::field_separator_bits(at + i)} << i;
+    quotes |= K::quote_bits(at + i);
   }
-  return {separators, _mm_movemask_epi8(quote_found) != 0};
-#else
-  return block_bits(at, left);
-#endif
+  return {separators, quotes != 0};
 }
 
 inline void store_field(std::span<std::string_view> fields, int count,
@@ -99,7 +65,17 @@ inline void store_field(std::span<std::string_view> fields, int count,
 }
 
 // In the masks below, a field starts at a byte that is no separator after
-// one that is, and ends at a separator after a byte that is none.
+// one that is, and ends at a separator after a byte that is none. Bit i
+// stands for at[i], drawn left to right as the text runs; the bytes past
+// the text (here ·) count as separators, T is a tab:
+//
+//   text             1;A;;2T;3···
+//   separators       .1.11.11.111
+//   after_separator  1.1.11.11.11   (separators << 1) | 1
+//   starts           1.1..1..1...   ~separators & after_separator
+//   ends             .1.1..1..1..   separators & ~after_separator
+//
+// The n-th start and the n-th end bound the n-th field: "1", "A", "2", "3".
 
 // The fields of the 64 bytes at `at`, after `count` fields already
 // stored, from their separator bits, where every byte past the text to split
@@ -153,6 +129,7 @@ inline bool split_two_blocks(std::string_view line, std::uint64_t low,
 
 // A longer line, 64 bytes a mask: a field may go on from one block into the
 // next.
+template <typename K>
 inline int split_long_line(std::string_view line,
                            std::span<std::string_view> fields) {
   int count = 0;
@@ -160,7 +137,7 @@ inline int split_long_line(std::string_view line,
   std::size_t start = 0;
   for (std::size_t base = 0; base < line.size(); base += 64) {
     const std::uint64_t separators =
-        block_bits(line.data() + base, line.size() - base).separators;
+        block_bits<K>(line.data() + base, line.size() - base).separators;
     // Bit i: the byte before base + i is a separator.
     const std::uint64_t after_separator =
         (separators << 1) | std::uint64_t{!in_field};

@@ -1,8 +1,10 @@
 #include "run/cotconv.h"
 
+#include <cstdlib>
 #include <new>
 #include <string>
 
+#include "convert/hot_path.h"
 #include "platform/platform.h"
 #include "run/batch.h"
 #include "run/command_line.h"
@@ -39,7 +41,11 @@ int run_command(const CommandLine& command, bool& counted) {
     case CommandAction::Convert:
       break;
   }
-  const BatchEnd end = run_batch(command.options);
+  RunOptions options = command.options;
+  // The tests compare the paths' outputs byte for byte.
+  options.hot_path =
+      usable_hot_path(hot_path_named(std::getenv("COTCONV_HOT_PATH")));
+  const BatchEnd end = run_batch(options);
   counted = end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped;
   if (counted) end_count_line();  // the count was the batch's last message
   switch (end) {

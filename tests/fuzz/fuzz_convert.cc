@@ -289,6 +289,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       converted.outcome != expected.outcome)
     std::abort();
 
+  // Every path gives the same bytes: the careful one, and each set of
+  // blocks the build and the processor have.
+  for (const HotPath path :
+       {HotPath::Careful, HotPath::Plain, HotPath::Sse2, HotPath::Avx2}) {
+    ConversionOptions on_path = options;
+    on_path.hot_path = path;
+    const Converted other = convert(input, on_path, chunk);
+    if (other.output != converted.output ||
+        other.diagnostics != converted.diagnostics ||
+        other.outcome != converted.outcome)
+      std::abort();
+  }
+
   // Option x: one X in front of each record, nothing else.
   ConversionOptions with_x = options;
   with_x.x_prefix = true;
