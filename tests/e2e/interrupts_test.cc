@@ -28,11 +28,7 @@ pid_t start_interruptible_run(const fs::path& dir, Files& files, int& writer) {
   const pid_t pid = start_program(dir, {"*.txt"}, {});
   if (testing_windows()) return pid;
   const fs::path fifo = dir / "work" / "20100614.txt";
-  EXPECT_TRUE(wait_until([&] {
-    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    return writer >= 0;
-  }));
-  fcntl(writer, F_SETFL, 0);
+  writer = open_pipe_writer(fifo);
   EXPECT_EQ(write(writer, lines.data(), lines.size()),
             static_cast<ssize_t>(lines.size()));
   return pid;
@@ -49,8 +45,7 @@ TEST(OutputsThroughFaults, InterruptRemovesThePartialOutput) {
                                            SIGQUIT, SIGUSR1, SIGALRM};
   for (const int signal_number : signals) {
     SCOPED_TRACE(strsignal(signal_number));
-    const fs::path dir =
-        fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+    const fs::path dir = case_directory();
     fs::remove_all(dir);
     Files files;
     int writer = -1;
@@ -92,8 +87,7 @@ TEST(OutputsThroughFaults, EveryFailingCallLeavesTheFilesSound) {
   // The emulators would only make the sweep slower.
   if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
     GTEST_SKIP();
-  const fs::path dir =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path dir = case_directory();
   const Files files = {{"20100611.txt", kDay1},
                        {"20100611.prn", "older output"},
                        {"20100614.txt", kDay2},
@@ -157,8 +151,7 @@ TEST(OutputsThroughFaults, TwoRunsAtOnceLeaveAWholeOutput) {
     plain += "1,D,100614,0,1,2,3,4,5,0\r\n";
     with_x += "X1,D,100614,0,1,2,3,4,5,0\r\n";
   }
-  const fs::path root =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path root = case_directory();
   fs::remove_all(root);
   // Each run has streams of its own and the same working directory.
   fs::create_directories(root / "one" / "work");
@@ -190,8 +183,7 @@ TEST(OutputsThroughFaults, TwoRunsAtOnceLeaveAWholeOutput) {
 TEST(OutputsThroughFaults, RunsAtOnceOverManyFilesSkipNone) {
   // Under Wine, Valgrind or qemu-user a run takes seconds.
   const int file_count = std::getenv("COTCONV_PREFIX") ? 100 : 1500;
-  const fs::path root =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path root = case_directory();
   fs::remove_all(root);
   fs::create_directories(root / "in");
   Files inputs;
@@ -249,8 +241,7 @@ TEST(OutputsThroughFaults, AnIgnoredSignalStaysIgnored) {
        128 + SIGHUP,
        {{"20100614.txt", "@fifo"}}},
   };
-  const fs::path dir =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path dir = case_directory();
   for (const Signals& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir);
@@ -260,12 +251,7 @@ TEST(OutputsThroughFaults, AnIgnoredSignalStaysIgnored) {
         start_program(dir, {"*.txt"}, {.ignored_signal = c.ignored});
     // The program reads the pipe once it has set its handlers.
     const fs::path fifo = dir / "work" / "20100614.txt";
-    int writer = -1;
-    EXPECT_TRUE(wait_until([&] {
-      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      return writer >= 0;
-    }));
-    fcntl(writer, F_SETFL, 0);
+    int writer = open_pipe_writer(fifo);
     EXPECT_EQ(write(writer, part.data(), part.size()),
               static_cast<ssize_t>(part.size()));
     EXPECT_TRUE(wait_until([&] {

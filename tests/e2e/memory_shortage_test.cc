@@ -21,8 +21,7 @@ TEST(OutputsThroughFaults, EveryFailingAllocationLeavesTheFilesSound) {
   // before the library's, and qemu-user would only make the sweep slower.
   if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
     GTEST_SKIP();
-  const fs::path dir =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path dir = case_directory();
   const Files files = {{"20100611.txt", kDay1},
                        {"20100611.prn", "older output"},
                        {"20100614.txt", kDay2},
@@ -85,8 +84,7 @@ TEST(OutputsThroughFaults, EveryFailingAllocationLeavesTheFilesSound) {
 TEST(OutputsThroughFaults, AMemoryShortageIsAWriteError) {
   if (testing_windows() || std::getenv("COTCONV_PREFIX") != nullptr)
     GTEST_SKIP();
-  const fs::path dir =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path dir = case_directory();
   const Files files = {{"20100611.txt", kDay2},
                        {"20100614.txt", kDay2},
                        {"20100614.prn", "older output"}};

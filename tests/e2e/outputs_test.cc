@@ -234,8 +234,7 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
 // that a private temporary file would keep.
 TEST(OutputsNeverLost, TheOutputHasTheUmasksPermissions) {
   if (testing_windows()) GTEST_SKIP();
-  const fs::path dir =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path dir = case_directory();
   for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
     SCOPED_TRACE(mask);
     const mode_t before = umask(mask);

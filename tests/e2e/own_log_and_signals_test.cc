@@ -20,15 +20,10 @@ namespace {
 // is another file's).
 std::string day2_on_11() { return kHeader + "1,D,100611,0,1,2,3,4,5,0\r\n"; }
 
-fs::path case_dir() {
-  return fs::temp_directory_path() /
-         ("cotconv-e2e-" + std::to_string(getpid()));
-}
-
 // The log redirected into the mask's folder under a dated name: read as an
 // input, it grew with its own rejected lines until the disk was full.
 TEST(OwnLogAndSignals, TheRunsOwnLogIsNotRead) {
-  const std::string log = (case_dir() / "work" / "20100611.txt").string();
+  const std::string log = (case_directory() / "work" / "20100611.txt").string();
   const std::string skipped =
       "Fichier '20100611.txt' ignore : c'est le journal de cette "
       "conversion.\n";
@@ -87,7 +82,7 @@ std::string waiting_in(pid_t pid) {
 void interrupt_before_the_pipe(const char* name, bool first,
                                bool open_the_pipe) {
   SCOPED_TRACE(name);
-  const fs::path dir = case_dir();
+  const fs::path dir = case_directory();
   fs::remove_all(dir);
   Files files = {{"20100614.txt", "@fifo"}, {"20100614.prn", "older output"}};
   if (first) files["20100611.txt"] = kDay2;
@@ -98,10 +93,7 @@ void interrupt_before_the_pipe(const char* name, bool first,
   if (open_the_pipe) {
     // Opened, the pipe holds the run in its first read: no output block has
     // been written.
-    EXPECT_TRUE(wait_until([&] {
-      writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-      return writer >= 0;
-    }));
+    writer = open_pipe_writer(fifo);
     EXPECT_TRUE(wait_until(
         [&] { return waiting_in(pid).find("read") != std::string::npos; }));
   } else {
@@ -156,7 +148,7 @@ TEST(OwnLogAndSignals, AContainersFirstProcessEndsOnItsSignal) {
   const char* prefix = std::getenv("COTCONV_PREFIX");
   const std::string saved = prefix ? prefix : "";
   setenv("COTCONV_PREFIX", (unshare + " " + saved).c_str(), 1);
-  const fs::path dir = case_dir();
+  const fs::path dir = case_directory();
   fs::remove_all(dir);
   Files files = {{"20100611.txt", kDay2},
                  {"20100614.txt", "@fifo"},
@@ -175,12 +167,7 @@ TEST(OwnLogAndSignals, AContainersFirstProcessEndsOnItsSignal) {
   std::string lines;
   while (lines.size() < (1u << 20)) lines += kDay2;
   const fs::path fifo = dir / "work" / "20100614.txt";
-  int writer = -1;
-  EXPECT_TRUE(wait_until([&] {
-    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    return writer >= 0;
-  }));
-  fcntl(writer, F_SETFL, 0);
+  int writer = open_pipe_writer(fifo);
   signal(SIGPIPE, SIG_IGN);
   // Half the lines: the run waits for the rest in the middle of the file.
   [[maybe_unused]] const ssize_t written =

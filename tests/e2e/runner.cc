@@ -279,6 +279,21 @@ std::string with_temporary(std::string text, const fs::path& work) {
   return text;
 }
 
+fs::path case_directory() {
+  return fs::temp_directory_path() /
+         ("cotconv-e2e-" + std::to_string(getpid()));
+}
+
+int open_pipe_writer(const fs::path& fifo) {
+  int writer = -1;
+  EXPECT_TRUE(wait_until([&] {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    return writer >= 0;
+  }));
+  if (writer >= 0) fcntl(writer, F_SETFL, 0);
+  return writer;
+}
+
 void run_case(const Case& c) {
   if (c.only == (testing_windows() ? Only::Posix : Only::Windows)) return;
   if (c.setting.utf8_locale && std::getenv("COTCONV_NO_UTF8_LOCALE")) return;
@@ -286,8 +301,7 @@ void run_case(const Case& c) {
   // closed streams in that one first.
   if (c.setting.streams_closed && std::getenv("COTCONV_PREFIX")) return;
   SCOPED_TRACE(c.name);
-  const fs::path dir =
-      fs::temp_directory_path() / ("cotconv-e2e-" + std::to_string(getpid()));
+  const fs::path dir = case_directory();
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
   make_files(dir / "work", c.files);

@@ -160,6 +160,14 @@ std::pair<int, Files> run_in(const fs::path& dir, const Files& files,
 // types Enter on `terminal` and closes it.
 void answer_pause(const fs::path& dir, pid_t pid, int terminal);
 
+// The fresh directory of this runner's cases: its process id keeps runners
+// that ctest starts at once apart.
+fs::path case_directory();
+
+// Once the program has opened the named pipe `fifo` for reading, a writer
+// of it that blocks as a file's writes do; -1 if the program never did.
+int open_pipe_writer(const fs::path& fifo);
+
 // Waits up to ten seconds for `ready`; false if it never was.
 template <typename Ready>
 bool wait_until(Ready ready) {

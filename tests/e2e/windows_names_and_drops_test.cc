@@ -102,9 +102,7 @@ TEST(WindowsNamesAndDrops, PathsPastMaxPath) {
 // The case's work directory as Windows gives it for the current folder:
 // with its drive letter in capitals.
 std::string current_folder() {
-  std::string folder =
-      program_path(fs::temp_directory_path() /
-                   ("cotconv-e2e-" + std::to_string(getpid())) / "work");
+  std::string folder = program_path(case_directory() / "work");
   folder[0] = static_cast<char>(std::toupper(folder[0]));
   return folder;
 }
