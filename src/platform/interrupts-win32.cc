@@ -10,12 +10,11 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/wide-win32.h"
 
 namespace cotconv {
 
 SRWLOCK output_lock = SRWLOCK_INIT;
-std::string output_to_remove;
+std::wstring output_to_remove;
 
 namespace {
 
@@ -52,8 +51,7 @@ BOOL WINAPI remove_output_and_end(DWORD) {
   AcquireSRWLockExclusive(&output_lock);
   // The output was opened with FILE_SHARE_DELETE: it goes when the process
   // closes its handle.
-  if (!output_to_remove.empty())
-    DeleteFileW(system_path(output_to_remove).c_str());
+  if (!output_to_remove.empty()) DeleteFileW(output_to_remove.c_str());
   // The log must hold the progress line of the file being converted.
   write_unwritten_output();
   // As the system's own handler would end it, but without the runtime's

@@ -14,7 +14,9 @@ namespace cotconv {
 // temporary output being written is shared under a lock, which the handler
 // keeps until the process ends so that no later output is begun meanwhile.
 extern SRWLOCK output_lock;
-extern std::string output_to_remove;
+// The name as the wide calls take it, made when the file is created: the
+// handler only deletes it, and allocates nothing.
+extern std::wstring output_to_remove;
 
 }  // namespace cotconv
 

@@ -145,17 +145,6 @@ bool open_file_identity(FileHandle file, FileIdentity& identity) {
   return true;
 }
 
-bool current_folder(std::string& folder) {
-  // PATH_MAX is no limit on Linux: grow until the path fits.
-  std::string buffer(256, '\0');
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return false;
-    buffer.resize(buffer.size() * 2);
-  }
-  folder = buffer.c_str();
-  return true;
-}
-
 std::string_view directory_separators() { return "/"; }
 
 bool names_existing_entry(const std::string& argument) {

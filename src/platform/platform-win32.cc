@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/interrupts-win32.h"
 #include "platform/platform.h"
@@ -88,13 +89,15 @@ bool create_temporary_output(std::string_view directory,
   // finds its name registered.
   AcquireSRWLockExclusive(&output_lock);
   HANDLE handle = INVALID_HANDLE_VALUE;
+  std::wstring wide_name;
   // A name that is taken, by a leftover or by another run, is passed over
   // for a new one.
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
        ++attempt) {
     temporary_name = std::string(directory) + random_temporary_name();
+    wide_name = system_path(temporary_name);
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
-    handle = CreateFileW(system_path(temporary_name).c_str(), GENERIC_WRITE,
+    handle = CreateFileW(wide_name.c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
@@ -102,7 +105,7 @@ bool create_temporary_output(std::string_view directory,
       break;
   }
   const DWORD error = GetLastError();
-  if (handle != INVALID_HANDLE_VALUE) output_to_remove = temporary_name;
+  if (handle != INVALID_HANDLE_VALUE) output_to_remove = std::move(wide_name);
   ReleaseSRWLockExclusive(&output_lock);
   SetLastError(error);
   return store_handle(handle, file);
@@ -226,17 +229,6 @@ bool open_file_identity(FileHandle file, FileIdentity& identity) {
   return true;
 }
 
-bool current_folder(std::string& folder) {
-  const DWORD size = GetCurrentDirectoryA(0, nullptr);
-  if (size == 0) return false;
-  std::string buffer(size, '\0');
-  const DWORD length = GetCurrentDirectoryA(size, buffer.data());
-  if (length == 0 || length >= size) return false;
-  buffer.resize(length);
-  folder = buffer;
-  return true;
-}
-
 // A drive's ':' ends the directory part as a backslash does: c:*.txt reads
 // from the current directory of drive c.
 std::string_view directory_separators() { return "\\/:"; }
@@ -270,7 +262,6 @@ StreamFiles standard_stream_files() {
   files.error_is_file = stream_file(STD_ERROR_HANDLE, files.error);
   return files;
 }
-
 
 struct Enumeration {
   HANDLE handle;

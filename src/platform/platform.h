@@ -125,10 +125,6 @@ IdentityQuery existing_file_identity(const std::string& path,
 // Stores the identity of an open file. False when it cannot be asked.
 bool open_file_identity(FileHandle file, FileIdentity& identity);
 
-// Stores the full path of the current directory in `folder`. False when it
-// cannot be known.
-bool current_folder(std::string& folder);
-
 // The characters that end the directory part of a file mask.
 std::string_view directory_separators();
 

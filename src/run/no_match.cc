@@ -14,8 +14,8 @@ namespace {
 // prompt or of a file manager.
 std::string folder_of(std::string_view directory) {
   if (directory.empty()) {
-    std::string current;
-    return current_folder(current) ? current : ".";
+    std::string current = current_directory();
+    return current.empty() ? "." : current;
   }
   std::string folder(directory.substr(0, directory.size() - 1));
   // The root, or a drive's root, keeps its separator.
