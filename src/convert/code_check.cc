@@ -56,16 +56,6 @@ bool is_ascii_isin(std::string_view code) {
          (ascii_letters(head) & 0x8080) == 0x8080;
 }
 
-// A spreadsheet pads a code with spaces; "FR0000120271 " read as a number
-// would be another security's.
-std::string_view without_edge_spaces(std::string_view code) {
-  while (!code.empty() && rules::is_padding_space(code.front()))
-    code.remove_prefix(1);
-  while (!code.empty() && rules::is_padding_space(code.back()))
-    code.remove_suffix(1);
-  return code;
-}
-
 // A code with a letter that is not an ISIN ("FR 0000120271") is no Sicovam
 // number either: its digits alone would name another security. ASCII bytes
 // are checked without a branch each; the code page is asked only about the
@@ -156,7 +146,9 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
       return std::string_view(code.data() + zeros, code.size() - zeros);
     }
   }
-  code = without_edge_spaces(code);
+  // A spreadsheet pads a code with spaces; "FR0000120271 " read as a number
+  // would be another security's.
+  code = rules::without_padding_spaces(code);
   if (is_isin_shaped(code)) return code;
   std::string_view number;
   if (holds_letter(code) || !number_part(code, number) ||

@@ -21,11 +21,7 @@ std::string_view history_ticker_of(std::string_view first_line) {
   if (rga == std::string_view::npos) return {};
   std::string_view ticker = first_line.substr(rga + 4);
   ticker = ticker.substr(0, ticker.find_first_of("\t;,\""));
-  while (!ticker.empty() && rules::is_padding_space(ticker.front()))
-    ticker.remove_prefix(1);
-  while (!ticker.empty() && rules::is_padding_space(ticker.back()))
-    ticker.remove_suffix(1);
-  return ticker;
+  return rules::without_padding_spaces(ticker);
 }
 
 // True when nothing ends the ticker after the first "RGA=" of a piece's

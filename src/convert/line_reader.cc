@@ -54,14 +54,12 @@ void fill(LineReader& reader) {
   take_block(reader, block_start);
 }
 
-// The characters a line may end with that hold nothing: those trim_line_end
-// removes, and NUL bytes.
+}  // namespace
+
 bool is_blank_end(std::string_view text) {
   return text.find_first_not_of(std::string_view("\0\r\n \t;", 6)) ==
          std::string_view::npos;
 }
-
-}  // namespace
 
 LineReader make_line_reader(std::size_t block_size) {
   LineReader reader{};

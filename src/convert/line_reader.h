@@ -138,6 +138,10 @@ template <typename K = simd::Baseline>
 [[gnu::noinline]] bool refill_and_take_piece(LineReader& reader,
                                              std::string_view& piece);
 
+// True when `text` holds only what a line may end with that holds nothing:
+// the characters trim_line_end removes, and NUL bytes.
+bool is_blank_end(std::string_view text);
+
 // Stores the next piece of at most kMaxPieceLength characters, through its
 // line feed when that fits, up to a NUL byte when it holds one, and returns
 // true; false at the end of the input or on a read error (`failed` then

@@ -15,9 +15,7 @@ LineRest read_line_rest(LineReader& reader, std::string_view& piece) {
     // Judged before the kept bytes move: they may land over this piece.
     const std::uint8_t flags = std::exchange(reader.piece_flags, 0);
     const bool cut = (flags & kPieceCut) != 0;
-    const bool blank =
-        (flags & kPieceHadNul) == 0 &&
-        next.find_first_not_of("\r\n \t;") == std::string_view::npos;
+    const bool blank = (flags & kPieceHadNul) == 0 && is_blank_end(next);
     // Kept just before the bytes not yet read, over those of the rest, so
     // that however long the rest, the kept bytes stay one piece.
     const std::size_t at = reader.begin - size;

@@ -91,7 +91,9 @@ bool date_from_digits(std::string_view text, QuoteDate& date) {
 bool date_from_history_field(std::string_view field, QuoteDate& date) {
   // The common shape dd/mm/yyyy, nearly every line's, is read without the
   // walk below.
-  if (field.size() == 10 && !is_digit(field[2]) && !is_digit(field[5]) &&
+  if (field.size() == rules::kUsualHistoryDateSize &&
+      !is_digit(field[rules::kUsualHistoryDateGaps[0]]) &&
+      !is_digit(field[rules::kUsualHistoryDateGaps[1]]) &&
       std::endian::native == std::endian::little) {
     // Eight bytes from the start and eight from the third: a byte is a digit
     // when its high half is 3 and adding 6 to it leaves that so. A carry out

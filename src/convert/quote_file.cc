@@ -17,6 +17,7 @@
 #include "convert/line_rest.h"
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
+#include "convert/value_rules.h"
 
 namespace cotconv {
 
@@ -55,7 +56,8 @@ bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
 // download quotes a field; a split field is never empty.
 void unquote_fields(std::span<std::string_view> fields) {
   for (std::string_view& field : fields)
-    if (field.front() == '"' && field.size() >= 2 && field.back() == '"')
+    if (field.front() == rules::kQuote && field.size() >= 2 &&
+        field.back() == rules::kQuote)
       field = field.substr(1, field.size() - 2);
 }
 

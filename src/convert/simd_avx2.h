@@ -21,18 +21,11 @@ struct Avx2 : Sse2 {
   [[COTCONV_AVX2_TARGET]] static unsigned digit_bits(const char* at) {
     return Sse2::digit_bits(at);
   }
-  [[COTCONV_AVX2_TARGET]] static unsigned decimal_separator_bits(
-      const char* at) {
-    return Sse2::decimal_separator_bits(at);
-  }
   [[COTCONV_AVX2_TARGET]] static unsigned field_separator_bits(const char* at) {
     return Sse2::field_separator_bits(at);
   }
   [[COTCONV_AVX2_TARGET]] static unsigned quote_bits(const char* at) {
     return Sse2::quote_bits(at);
-  }
-  [[COTCONV_AVX2_TARGET]] static unsigned grouping_space_bits(const char* at) {
-    return Sse2::grouping_space_bits(at);
   }
   [[COTCONV_AVX2_TARGET]] static unsigned ascii_letter_bits(const char* at) {
     return Sse2::ascii_letter_bits(at);

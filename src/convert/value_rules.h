@@ -19,6 +19,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <string_view>
 
 namespace cotconv::rules {
 
@@ -65,6 +66,11 @@ constexpr bool is_grouping_space(char c) {
 inline constexpr std::array<char, 2> kPaddingSpaces = {' ', '\xA0'};
 constexpr bool is_padding_space(char c) {
   return c == kPaddingSpaces[0] || c == kPaddingSpaces[1];
+}
+constexpr std::string_view without_padding_spaces(std::string_view text) {
+  while (!text.empty() && is_padding_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_padding_space(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // The signs a code's number may start with.

@@ -216,8 +216,9 @@ EntryResult convert_entry(const ConversionOptions& given_options,
   QuoteDate date;
   if (!options.history_layout && !date_from_file_name(entry, date)) {
     print_out({skip_text(input_path, Skip::NoDate)});
-    // A history file is named after its index, not a day.
-    if (first_line_names_rga(input, work))
+    // A history file is named after its index, not a day; a dropped file's
+    // first line has been read already, and held no "RGA=".
+    if (!work.layout_from_first_line && first_line_names_rga(input, work))
       print_history_hint(input_path, work.typed);
     close_file(input.handle);
     return EntryResult::Skipped;

@@ -43,8 +43,7 @@ int run_command(const CommandLine& command, bool& counted) {
   }
   RunOptions options = command.options;
   // The tests compare the paths' outputs byte for byte.
-  options.hot_path =
-      usable_hot_path(hot_path_named(std::getenv("COTCONV_HOT_PATH")));
+  options.hot_path = hot_path_named(std::getenv("COTCONV_HOT_PATH"));
   const BatchEnd end = run_batch(options);
   counted = end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped;
   if (counted) end_count_line();  // the count was the batch's last message

@@ -14,7 +14,7 @@ bool is_own_log(const StreamFiles& streams, const FileIdentity& identity,
                 std::string_view input_path) {
   const bool own = (streams.output_is_file && identity == streams.output) ||
                    (streams.error_is_file && identity == streams.error);
-  if (own) print_out({own_log_text(input_path)});
+  if (own) print_out({skip_text(input_path, Skip::OwnLog)});
   return own;
 }
 

@@ -173,6 +173,8 @@ std::string skip_text(std::string_view input_path, Skip why) {
       "' ignore : son nom ne commence pas par une date AAAAMMJJ.\n",
       "' ignore : le fichier de sortie serait le fichier d'entree.\n",
       "' non converti : aucune ligne valide.\n",
+      // The file this run's messages go to.
+      "' ignore : c'est le journal de cette conversion.\n",
   };
   return "Fichier '" + std::string(input_path) +
          std::string(kReasons[static_cast<std::size_t>(why)]);
@@ -266,12 +268,7 @@ std::string not_quotes_text(std::string_view input_path, FileKind kind) {
          std::string(kReasons[static_cast<std::size_t>(kind) - 1]);
 }
 
-// ---- A run's own log, and a memory shortage ---------------------------------
-
-std::string own_log_text(std::string_view input_path) {
-  return "Fichier '" + std::string(input_path) +
-         "' ignore : c'est le journal de cette conversion.\n";
-}
+// ---- A memory shortage -----------------------------------------------------
 
 std::string_view memory_shortage_cause() { return "memoire insuffisante"; }
 

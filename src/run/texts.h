@@ -59,7 +59,7 @@ std::string unknown_option_text(std::string_view option);
 // that gives its cause, a temporary file that could not be removed, the
 // final count, and the end when nothing matches.
 std::string progress_text(std::string_view input_path);
-enum class Skip { Directory, NoDate, OutputIsInput, NoValidLine };
+enum class Skip { Directory, NoDate, OutputIsInput, NoValidLine, OwnLog };
 std::string skip_text(std::string_view input_path, Skip why);
 std::string output_written_text(std::string_view input_path,
                                 std::string_view output_name);
@@ -101,10 +101,7 @@ std::string_view drop_note_text();
 std::string_view double_click_text();
 std::string outputs_folder_text(std::string_view folder);
 
-// ---- A run's own log, and a memory shortage ---------------------------------
-
-// Why an entry that is the file this run's messages go to is left alone.
-std::string own_log_text(std::string_view input_path);
+// ---- A memory shortage -----------------------------------------------------
 
 // The cause under a write error when memory ran out during a file's work.
 std::string_view memory_shortage_cause();
