@@ -162,19 +162,10 @@ char* put_volume(char* at, std::string_view volume) {
   return at;
 }
 
-// Reserves room for a record whose date columns come next, and writes its
-// ticker. Each piece's room is what its copy writes: the ticker's and the
-// values' copies may write a whole block of read-ahead bytes.
-char* start_record(OutputBuffer& out, const RecordTicker& ticker,
-                   const RecordValues& values) {
+// Writes the ticker and its comma, where the room for the ticker holds
+// kTickerReadAhead bytes more.
+char* put_ticker(char* at, const RecordTicker& ticker) {
   const std::string_view text = ticker.text.text;
-  // Values that passed the block check span less than their block.
-  const std::size_t values_room =
-      values.passed_block_check
-          ? kValuesReadAhead
-          : std::max(values_span(values), kValuesReadAhead);
-  char* at = reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
-                              values_room + kRecordPunctuation);
   if (ticker.x_prefix) *at++ = 'X';
   // Codes and numbers alternate from line to line: copying them alike keeps
   // the branch on their length out.
@@ -187,6 +178,23 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
   }
   *at++ = ',';
   return at;
+}
+
+// Reserves room for a record whose date columns come next, and writes its
+// ticker. Each piece's room is what its copy writes: the ticker's and the
+// values' copies may write a whole block of read-ahead bytes.
+char* start_record(OutputBuffer& out, const RecordTicker& ticker,
+                   const RecordValues& values) {
+  const std::string_view text = ticker.text.text;
+  // Values that passed the block check span less than their block.
+  const std::size_t values_room =
+      values.passed_block_check
+          ? kValuesReadAhead
+          : std::max(values_span(values), kValuesReadAhead);
+  return put_ticker(
+      reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
+                       values_room + kRecordPunctuation),
+      ticker);
 }
 
 // Writes the record's prices, volume and end.
@@ -242,24 +250,51 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
       with_period);
 }
 
+// A record's date columns, the file's or the line's.
+char* put_date_columns(char* at, const RecordDate& date) {
+  return date.file_columns != nullptr
+             ? put_file_date_columns(at, *date.file_columns)
+             : put_history_date_columns(at, date.history_field,
+                                        date.history_date, date.with_period);
+}
+
 template <typename K>
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
-  at = date.file_columns != nullptr
-           ? put_file_date_columns(at, *date.file_columns)
-           : put_history_date_columns(at, date.history_field, date.history_date,
-                                      date.with_period);
-  commit(out, put_values<K>(at, values));
+  commit(out, put_values<K>(put_date_columns(at, date), values));
+}
+
+template <typename K>
+void write_usual_record(OutputBuffer& out, const RecordTicker& ticker,
+                        const RecordDate& date, UsualValues values) {
+  char* at = put_ticker(
+      reserve(out, ticker.text.text.size() + kTickerReadAhead +
+                       kMaxDateColumns + kValuesReadAhead + kRecordPunctuation),
+      ticker);
+  at = put_date_columns(at, date);
+  copy_checked_values<K>(at, values.first, values.size);
+  // A store at each of the four prices' ends.
+  std::uint64_t ends = values.separators;
+  for (int price = 0; price < 4; ++price, ends &= ends - 1)
+    at[std::countr_zero(ends)] = ',';
+  commit(out, put_record_end(at + values.size));
 }
 
 template void write_record<simd::Plain>(OutputBuffer&, const RecordTicker&,
                                         const RecordDate&, const RecordValues&);
+template void write_usual_record<simd::Plain>(OutputBuffer&,
+                                              const RecordTicker&,
+                                              const RecordDate&, UsualValues);
 #ifdef COTCONV_SSE2
 template void write_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
 template void write_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
+template void write_usual_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
+                                             const RecordDate&, UsualValues);
+template void write_usual_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
+                                             const RecordDate&, UsualValues);
 #endif
 
 }  // namespace cotconv

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -71,6 +72,23 @@ struct RecordDate {
   QuoteDate history_date;
   bool with_period;
 };
+
+// The values of a line that the hot loop's second stage checked: `size`
+// bytes (below 64) from `first`, digits and the prices' one '.' or ','
+// alone, the four prices' ends at the bits of `separators`, bit i for
+// first[i]. kValuesReadAhead bytes are read from `first`: they must be
+// readable.
+struct UsualValues {
+  const char* first;
+  std::size_t size;
+  std::uint64_t separators;
+};
+
+// Writes the record of such values, as write_record would. Never fails: the
+// buffer remembers a failed write.
+template <typename K = simd::Baseline>
+void write_usual_record(OutputBuffer& out, const RecordTicker& ticker,
+                        const RecordDate& date, UsualValues values);
 
 // Writes one record. Never fails: the buffer remembers a failed write.
 // `K`: the set of blocks (simd.h) that copies the values.

@@ -17,6 +17,7 @@
 #include "convert/line_rest.h"
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
+#include "convert/usual_lines.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {
@@ -25,8 +26,6 @@ namespace {
 
 constexpr std::size_t kHistoryFields = 6;
 
-// True when the prices, which lie in `line`, pass their checks; otherwise
-// reports the first that fails.
 // The careful path's mark: its blocks are the plain ones, where it uses any.
 struct Careful : simd::Plain {};
 
@@ -37,6 +36,8 @@ inline constexpr bool kFast = !std::is_same_v<K, Careful>;
 template <typename K>
 using BlocksOf = std::conditional_t<kFast<K>, K, simd::Plain>;
 
+// True when the prices, which lie in `line`, pass their checks; otherwise
+// reports the first that fails.
 template <typename K>
 bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
                  std::int64_t line_index, OutputBuffer& diagnostics) {
@@ -209,7 +210,27 @@ template <typename K>
   LineFields fields;
   std::int64_t records = 0;
   std::string_view piece;
-  while (read_piece<BlocksOf<K>>(lines, piece)) {
+  const UsualFile usual{file.options.history_layout, file.options.with_period,
+                        file.options.x_prefix, file.history_ticker,
+                        &file.daily_columns};
+  // The lines the two stages do not take: their pieces, trimmed, through the
+  // field checks.
+  const auto other_line = [&](std::string_view whole, std::int64_t index) {
+    trim_line_end(whole);
+    return convert_data_line<K>(with_slack(lines, whole), index, file, fields,
+                                output, diagnostics);
+  };
+  for (;;) {
+    // The whole lines the reader holds, but the first of a file, which may
+    // be a history file's.
+    if (kFast<K> && line_index > 0 && !after_cut) {
+      const UsualDone done = convert_usual_lines<BlocksOf<K>>(
+          lines, usual, line_index, output, other_line);
+      line_index += done.lines;
+      records += done.records;
+      if (output.failed) return {line_index, records, true, false};
+    }
+    if (!read_piece<BlocksOf<K>>(lines, piece)) break;
     trim_line_end(piece);
     // In the daily layout, a history file's lines would each be rejected.
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)

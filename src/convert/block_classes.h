@@ -1,0 +1,91 @@
+#ifndef COTCONV_CONVERT_BLOCK_CLASSES_H
+#define COTCONV_CONVERT_BLOCK_CLASSES_H
+
+// The hot loop's first stage: the bytes the reader holds, classified 64 at
+// a time, once, into the masks that the second stage (usual_lines.h) reads
+// each line from: its line feeds, its field separators, its digits and its
+// decimal separators. The classes come from value_rules.h through the
+// blocks of simd.h.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "convert/simd.h"
+
+namespace cotconv {
+
+// The bytes classified at once: 4 KiB, whose masks stay in the first-level
+// cache while the second stage reads them. A line that runs past a chunk is
+// classified again from its start with the next.
+inline constexpr std::size_t kChunkSize = 4096;
+
+// The masks of one class of a chunk's bytes, bit b of mask byte j for the
+// chunk's byte 8 j + b, with eight zero bytes after the last block's.
+using ClassMask = std::array<unsigned char, kChunkSize / 8 + 8>;
+
+// The classes of a chunk of `size` bytes, from its first byte on. No line
+// feed is set past `size`; the other classes hold what the bytes up to the
+// end of the last block of 64 hold.
+struct ChunkClasses {
+  ClassMask line_feeds;
+  ClassMask separators;
+  ClassMask digits;
+  ClassMask points;
+  std::size_t size;
+};
+
+// Classifies the `size` bytes at `at`, at most kChunkSize, with the blocks
+// `K`. Reads whole blocks of 64 bytes: up to 63 bytes past `size`, which
+// must be readable.
+template <typename K>
+inline void classify_chunk(const char* at, std::size_t size,
+                           ChunkClasses& chunk) {
+  const std::size_t blocks = (size + 63) / 64;
+  for (std::size_t b = 0; b < blocks; ++b)
+    K::classify64(
+        at + 64 * b,
+        {chunk.line_feeds.data() + 8 * b, chunk.separators.data() + 8 * b,
+         chunk.digits.data() + 8 * b, chunk.points.data() + 8 * b});
+  for (ClassMask* mask :
+       {&chunk.line_feeds, &chunk.separators, &chunk.digits, &chunk.points})
+    std::fill_n(mask->data() + 8 * blocks, 8, 0);
+  // The line feeds past `size` are the next chunk's.
+  if (size % 8 != 0)
+    chunk.line_feeds[size / 8] &=
+        static_cast<unsigned char>((1u << size % 8) - 1);
+  std::fill(chunk.line_feeds.data() + (size + 7) / 8,
+            chunk.line_feeds.data() + 8 * blocks, 0);
+  chunk.size = size;
+}
+
+// The bits of a class from the chunk's byte `at` on, bit i for byte at + i:
+// 57 of them at least, the mask's word at the byte that holds `at`, less
+// the bits before it, which leave zeros at the top.
+//
+//   at = 8 j + 3    mask bytes j .. j + 7 as a word: bits 63 .. 0
+//   >> 3            bit 0 is byte at, bit 60 byte at + 60, bits 61 .. 63 zero
+inline constexpr std::size_t kClassBits = 57;
+inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
+  return simd::load8(reinterpret_cast<const char*>(mask.data()) + at / 8) >>
+         (at % 8);
+}
+
+// The first line feed of the chunk at or after its byte `at`, or the
+// chunk's size when none is left.
+inline std::size_t next_line_feed(const ChunkClasses& chunk, std::size_t at) {
+  for (;;) {
+    const std::uint64_t feeds = class_bits(chunk.line_feeds, at);
+    if (feeds != 0)
+      return at + static_cast<std::size_t>(std::countr_zero(feeds));
+    // The next word from the next byte of masks on.
+    at = (at / 8 + 7) * 8;
+    if (at >= chunk.size) return chunk.size;
+  }
+}
+
+}  // namespace cotconv
+
+#endif

@@ -1,0 +1,184 @@
+#ifndef COTCONV_CONVERT_USUAL_LINES_H
+#define COTCONV_CONVERT_USUAL_LINES_H
+
+// The hot loop's second stage: each whole line the reader holds, judged
+// from the masks of the first stage (block_classes.h) and written as its
+// record (prn_record.h), with no other look at its bytes than the code's
+// letters, the date's digits and the copy. It takes the usual line alone,
+// which it can prove valid: one separator between fields, a code that is an
+// ISIN of ASCII letters and digits or a short Sicovam number, a history date
+// written dd/mm/yyyy, values of digits and the prices' one '.' or ','. Any
+// other line goes to the field checks (quote_file.cc), which judge it and
+// report it as they would have: the rules come from the same homes
+// (value_rules.h, and the mask forms beside each check), so the two never
+// differ on a line both take.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "convert/block_classes.h"
+#include "convert/code_check.h"
+#include "convert/line_reader.h"
+#include "convert/output_buffer.h"
+#include "convert/price_check.h"
+#include "convert/prn_record.h"
+#include "convert/quote_date.h"
+#include "convert/value_rules.h"
+
+namespace cotconv {
+
+// What the second stage needs of a file.
+struct UsualFile {
+  bool history_layout;
+  bool with_period;
+  bool x_prefix;
+  RecordTicker history_ticker;       // the history layout's
+  const DateColumns* daily_columns;  // the daily layout's
+};
+
+// The separators between a line's prices and volume, bit i for the values'
+// byte i of `size` (below 64), when they make five fields one separator
+// apart that end with a digit, the four prices' ends; 0 otherwise. Four
+// separators: three cleared from the bottom leave one bit alone.
+inline std::uint64_t five_value_fields(std::uint64_t separators,
+                                       std::uint64_t digits, std::size_t size) {
+  std::uint64_t fourth = separators & (separators - 1);
+  fourth &= fourth - 1;
+  fourth &= fourth - 1;
+  const bool shaped = fourth != 0 && (fourth & (fourth - 1)) == 0 &&
+                      (separators & ((separators << 1) | 1)) == 0 &&
+                      ((digits >> (size - 1)) & 1) != 0;
+  return shaped ? separators : 0;
+}
+
+// Writes the record of `line`, its text before its line end, from the
+// chunk's byte `at` on, and returns true, when it is a usual line; false,
+// with nothing written, otherwise. The masks run past the line's end: what
+// they show there counts for nothing, since every field found must end
+// before the values, which end with the line. `K`: the blocks that
+// read the code's letters and copy the values. Hot: kept inline.
+template <typename K>
+[[gnu::always_inline]] inline bool convert_usual_line(const ChunkClasses& chunk,
+                                                      std::size_t at,
+                                                      SlackText line_slack,
+                                                      const UsualFile& file,
+                                                      OutputBuffer& out) {
+  const char* const line = line_slack.text.data();
+  const std::size_t size = line_slack.text.size();
+  const std::uint64_t separators = class_bits(chunk.separators, at);
+  const std::uint64_t digits = class_bits(chunk.digits, at);
+  const auto first_size =
+      static_cast<std::size_t>(std::countr_zero(separators));
+  QuoteDate history_date;
+  std::string_view code(line, first_size);
+  std::size_t values_at = first_size + 1;
+  if (file.history_layout) {
+    if (first_size != rules::kUsualHistoryDateSize ||
+        !is_usual_history_date(static_cast<unsigned>(digits)) ||
+        std::endian::native != std::endian::little)
+      return false;
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, line, 8);
+    std::memcpy(&tail, line + 2, 8);
+    if (!usual_date_from_words(head, tail, history_date)) return false;
+  } else {
+    if (first_size == rules::kIsinSize) {
+      if (!is_usual_isin(K::ascii_letter_bits(line),
+                         static_cast<unsigned>(digits)))
+        return false;
+    } else {
+      if (first_size - 1 >= rules::kShortSicovamDigits) return false;
+      const std::uint64_t all = (std::uint64_t{1} << first_size) - 1;
+      if ((digits & all) != all) return false;
+      code = short_sicovam_ticker(code);
+      if (code.empty()) return false;
+    }
+    // The name, which no record holds, runs to the next separator, found
+    // among the same bits when the code and the name are short.
+    const std::uint64_t name_end = separators & (separators - 1);
+    const auto name_stop = static_cast<std::size_t>(std::countr_zero(name_end));
+    if (name_stop >= kClassBits || name_stop == values_at) return false;
+    values_at = name_stop + 1;
+  }
+  if (values_at >= size || size - values_at > kClassBits) return false;
+  const std::size_t values_size = size - values_at;
+  const std::uint64_t value_digits = class_bits(chunk.digits, at + values_at);
+  const std::uint64_t value_separators =
+      five_value_fields(class_bits(chunk.separators, at + values_at) &
+                            ((std::uint64_t{1} << values_size) - 1),
+                        value_digits, values_size);
+  if (value_separators == 0 ||
+      !values_pass_on_masks(value_separators, value_digits,
+                            class_bits(chunk.points, at + values_at),
+                            values_size))
+    return false;
+  const UsualValues values{line + values_at, values_size, value_separators};
+  if (file.history_layout)
+    write_usual_record<K>(out, file.history_ticker,
+                          {nullptr, std::string_view(line, first_size),
+                           history_date, file.with_period},
+                          values);
+  else
+    write_usual_record<K>(out, {slack_part(line_slack, code), file.x_prefix},
+                          {file.daily_columns, {}, {}, file.with_period},
+                          values);
+  return true;
+}
+
+// Where convert_usual_lines stopped.
+struct UsualDone {
+  std::int64_t lines;    // the lines taken
+  std::int64_t records;  // the records written
+};
+
+// Converts the whole lines that `lines` holds, from its next piece on, each
+// of them line `first_index` and on: a line that ends with a line feed
+// read already, shorter than a piece and before any NUL byte. A usual line
+// is written here; `other(piece, index)`, which returns whether it wrote a
+// record, converts any other, its piece whole as the reader would hand it
+// out. Stops at the first line it cannot take, or when the output fails;
+// the reader's next piece is then that line's.
+template <typename K, typename Other>
+inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
+                                     std::int64_t first_index,
+                                     OutputBuffer& out, Other&& other) {
+  const char* const data = lines.buffer.data();
+  const std::size_t end = std::min(lines.end, lines.first_nul);
+  UsualDone done{0, 0};
+  ChunkClasses chunk;
+  while (lines.begin < end) {
+    const std::size_t start = lines.begin;
+    // The reader keeps kReadAhead readable bytes past its data.
+    classify_chunk<K>(data + start, std::min(end - start, kChunkSize), chunk);
+    std::size_t at = 0;
+    std::size_t feed;
+    while ((feed = next_line_feed(chunk, at)) < chunk.size &&
+           feed - at < kMaxPieceLength) {
+      const char* const line = data + start + at;
+      const std::size_t size = feed - at;
+      const std::size_t text_size = size - (size > 0 && line[size - 1] == '\r');
+      lines.begin = start + feed + 1;
+      const bool written =
+          convert_usual_line<K>(
+              chunk, at, with_slack(lines, std::string_view(line, text_size)),
+              file, out) ||
+          other(std::string_view(line, size + 1), first_index + done.lines);
+      done.records += written;
+      done.lines += 1;
+      if (out.failed) return done;
+      at = feed + 1;
+    }
+    // A line longer than a piece, one that the reader has not read to its
+    // end, or one longer than a chunk: the reader hands it out.
+    if (feed < chunk.size || start + chunk.size == end || at == 0) break;
+  }
+  return done;
+}
+
+}  // namespace cotconv
+
+#endif
