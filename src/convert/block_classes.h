@@ -73,17 +73,17 @@ inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
          (at % 8);
 }
 
-// The first line feed of the chunk at or after its byte `at`, or the
-// chunk's size when none is left.
-inline std::size_t next_line_feed(const ChunkClasses& chunk, std::size_t at) {
-  for (;;) {
-    const std::uint64_t feeds = class_bits(chunk.line_feeds, at);
-    if (feeds != 0)
-      return at + static_cast<std::size_t>(std::countr_zero(feeds));
-    // The next word from the next byte of masks on.
-    at = (at / 8 + 7) * 8;
-    if (at >= chunk.size) return chunk.size;
-  }
+// The position of the lowest bit set in `bits`, 64 when none is.
+inline std::size_t lowest_bit(std::uint64_t bits) {
+  return static_cast<unsigned>(std::countr_zero(bits));
+}
+
+// The line feeds of the chunk's block of 64 bytes `block`, bit i for its
+// byte i.
+inline std::uint64_t line_feeds_of_block(const ChunkClasses& chunk,
+                                         std::size_t block) {
+  return simd::load8(reinterpret_cast<const char*>(chunk.line_feeds.data()) +
+                     8 * block);
 }
 
 }  // namespace cotconv

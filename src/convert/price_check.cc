@@ -151,7 +151,9 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   } else {
     separators &= (std::uint64_t{1} << size) - 1;
   }
-  return values_pass_on_masks(separators, digits, points, size);
+  return values_pass_on_masks(
+      separators, digits, points, size,
+      std::uint64_t{1} << (prices[3].data() + prices[3].size() - first));
 }
 
 template bool is_valid_price_read_ahead<simd::Plain>(SlackText);

@@ -47,23 +47,16 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
   return columns;
 }
 
-// Writes the columns of a history line's accepted date. The usual text,
-// dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
-// straight into the output, since bytes just stored elsewhere would be slow
-// to load back. An accepted date of ten characters whose third is no digit
-// has that shape. The record's room holds kMaxDateColumns bytes here, so the
-// columns go out as whole words: a short copy of a text whose size the
-// compiler no longer sees becomes a call.
-char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
-                               bool with_period) {
-  if (field.size() != rules::kUsualHistoryDateSize ||
-      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
-    return put(at, date_columns(date, with_period).view());
+// The columns of a history date of the usual shape dd/mm/yyyy at `field`,
+// by moving its digits, as writing the numbers would; straight into the
+// output, since bytes just stored elsewhere would be slow to load back.
+char* put_usual_history_date_columns(char* at, const char* field,
+                                     bool with_period) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t head;  // ddxmmxyy
     std::uint64_t tail;  // xmmxyyyy
-    std::memcpy(&head, field.data(), 8);
-    std::memcpy(&tail, field.data() + 2, 8);
+    std::memcpy(&head, field, 8);
+    std::memcpy(&tail, field + 2, 8);
     const std::uint64_t yymmdd =
         (tail >> 48) | ((head >> 24) & 0xFFFF) << 16 | (head & 0xFFFF) << 32;
     if (with_period) {
@@ -88,6 +81,21 @@ char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
   at[5] = field[1];
   std::memcpy(at + 6, ",0,", 4);
   return at + 9;
+}
+
+// Writes the columns of a history line's accepted date. The usual text,
+// dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
+// straight into the output, since bytes just stored elsewhere would be slow
+// to load back. An accepted date of ten characters whose third is no digit
+// has that shape. The record's room holds kMaxDateColumns bytes here, so the
+// columns go out as whole words: a short copy of a text whose size the
+// compiler no longer sees becomes a call.
+char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
+                               bool with_period) {
+  if (field.size() != rules::kUsualHistoryDateSize ||
+      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
+    return put(at, date_columns(date, with_period).view());
+  return put_usual_history_date_columns(at, field.data(), with_period);
 }
 
 // The file's date columns, the same in every record of a daily file. Their
@@ -265,36 +273,80 @@ void write_record(OutputBuffer& out, const RecordTicker& ticker,
   commit(out, put_values<K>(put_date_columns(at, date), values));
 }
 
+// Writes the values of a usual line and the record's end, as
+// put_values would: whole blocks, each decimal comma as a point, and a store
+// at each of the four prices' ends.
 template <typename K>
-void write_usual_record(OutputBuffer& out, const RecordTicker& ticker,
-                        const RecordDate& date, UsualValues values) {
-  char* at = put_ticker(
-      reserve(out, ticker.text.text.size() + kTickerReadAhead +
-                       kMaxDateColumns + kValuesReadAhead + kRecordPunctuation),
-      ticker);
-  at = put_date_columns(at, date);
-  copy_checked_values<K>(at, values.first, values.size);
-  // A store at each of the four prices' ends.
-  std::uint64_t ends = values.separators;
+char* put_usual_values(char* at, const char* values, std::size_t size,
+                       std::uint64_t ends) {
+  copy_checked_values<K>(at, values, size);
   for (int price = 0; price < 4; ++price, ends &= ends - 1)
     at[std::countr_zero(ends)] = ',';
-  commit(out, put_record_end(at + values.size));
+  return put_record_end(at + size);
+}
+
+// The room a usual line's record may take, with its copies' read-ahead.
+constexpr std::size_t usual_record_room(std::size_t ticker_size) {
+  return ticker_size + kTickerReadAhead + kMaxDateColumns + kValuesReadAhead +
+         kRecordPunctuation;
+}
+
+template <typename K>
+void write_usual_daily_record(OutputBuffer& out, SlackText ticker,
+                              bool x_prefix, const DateColumns& columns,
+                              const char* values, std::size_t size,
+                              std::uint64_t ends) {
+  char* at = put_ticker(reserve(out, usual_record_room(ticker.text.size())),
+                        {ticker, x_prefix});
+  at = put_file_date_columns(at, columns);
+  commit(out, put_usual_values<K>(at, values, size, ends));
+}
+
+template <typename K>
+void write_usual_history_record(OutputBuffer& out, const RecordTicker& ticker,
+                                const char* date_field, bool with_period,
+                                const char* values, std::size_t size,
+                                std::uint64_t ends) {
+  char* at = put_ticker(
+      reserve(out, usual_record_room(ticker.text.text.size())), ticker);
+  at = put_usual_history_date_columns(at, date_field, with_period);
+  commit(out, put_usual_values<K>(at, values, size, ends));
 }
 
 template void write_record<simd::Plain>(OutputBuffer&, const RecordTicker&,
                                         const RecordDate&, const RecordValues&);
-template void write_usual_record<simd::Plain>(OutputBuffer&,
-                                              const RecordTicker&,
-                                              const RecordDate&, UsualValues);
+template void write_usual_daily_record<simd::Plain>(OutputBuffer&, SlackText,
+                                                    bool, const DateColumns&,
+                                                    const char*, std::size_t,
+                                                    std::uint64_t);
+template void write_usual_history_record<simd::Plain>(OutputBuffer&,
+                                                      const RecordTicker&,
+                                                      const char*, bool,
+                                                      const char*, std::size_t,
+                                                      std::uint64_t);
 #ifdef COTCONV_SSE2
 template void write_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
 template void write_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
-template void write_usual_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
-                                             const RecordDate&, UsualValues);
-template void write_usual_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
-                                             const RecordDate&, UsualValues);
+template void write_usual_daily_record<simd::Sse2>(OutputBuffer&, SlackText,
+                                                   bool, const DateColumns&,
+                                                   const char*, std::size_t,
+                                                   std::uint64_t);
+template void write_usual_history_record<simd::Sse2>(OutputBuffer&,
+                                                     const RecordTicker&,
+                                                     const char*, bool,
+                                                     const char*, std::size_t,
+                                                     std::uint64_t);
+template void write_usual_daily_record<simd::Avx2>(OutputBuffer&, SlackText,
+                                                   bool, const DateColumns&,
+                                                   const char*, std::size_t,
+                                                   std::uint64_t);
+template void write_usual_history_record<simd::Avx2>(OutputBuffer&,
+                                                     const RecordTicker&,
+                                                     const char*, bool,
+                                                     const char*, std::size_t,
+                                                     std::uint64_t);
 #endif
 
 }  // namespace cotconv

@@ -157,6 +157,30 @@ template <typename K>
   return true;
 }
 
+// A whole line that the two stages do not take, its piece with its line
+// end, through the field checks. Kept out of the stages' loop, whose
+// registers it would take.
+template <typename K>
+[[gnu::noinline, gnu::flatten]] bool convert_other_line(
+    SlackText piece, std::int64_t line_index, const FileContext& file,
+    LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
+  trim_line_end(piece.text);
+  return convert_data_line<K>(piece, line_index, file, fields, out,
+                              diagnostics);
+}
+#ifdef COTCONV_SSE2
+// The AVX2 path's, compiled for it.
+template <>
+[[COTCONV_AVX2_TARGET, gnu::noinline, gnu::flatten]] bool
+convert_other_line<simd::Avx2>(SlackText piece, std::int64_t line_index,
+                               const FileContext& file, LineFields& fields,
+                               OutputBuffer& out, OutputBuffer& diagnostics) {
+  trim_line_end(piece.text);
+  return convert_data_line<simd::Avx2>(piece, line_index, file, fields, out,
+                                       diagnostics);
+}
+#endif
+
 // What becomes of a piece that a NUL byte followed by text or its line's
 // length cut, or of one that follows a cut.
 struct CutPiece {
@@ -213,12 +237,9 @@ template <typename K>
   const UsualFile usual{file.options.history_layout, file.options.with_period,
                         file.options.x_prefix, file.history_ticker,
                         &file.daily_columns};
-  // The lines the two stages do not take: their pieces, trimmed, through the
-  // field checks.
   const auto other_line = [&](std::string_view whole, std::int64_t index) {
-    trim_line_end(whole);
-    return convert_data_line<K>(with_slack(lines, whole), index, file, fields,
-                                output, diagnostics);
+    return convert_other_line<K>(with_slack(lines, whole), index, file, fields,
+                                 output, diagnostics);
   };
   for (;;) {
     // The whole lines the reader holds, but the first of a file, which may

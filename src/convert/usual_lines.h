@@ -39,19 +39,20 @@ struct UsualFile {
   const DateColumns* daily_columns;  // the daily layout's
 };
 
-// The separators between a line's prices and volume, bit i for the values'
-// byte i of `size` (below 64), when they make five fields one separator
-// apart that end with a digit, the four prices' ends; 0 otherwise. Four
-// separators: three cleared from the bottom leave one bit alone.
-inline std::uint64_t five_value_fields(std::uint64_t separators,
-                                       std::uint64_t digits, std::size_t size) {
-  std::uint64_t fourth = separators & (separators - 1);
-  fourth &= fourth - 1;
-  fourth &= fourth - 1;
-  const bool shaped = fourth != 0 && (fourth & (fourth - 1)) == 0 &&
-                      (separators & ((separators << 1) | 1)) == 0 &&
-                      ((digits >> (size - 1)) & 1) != 0;
-  return shaped ? separators : 0;
+// True when the values of a line, its `size` bytes (at most kClassBits)
+// from the first price on, are five fields one separator apart that end
+// with a digit and pass their checks, from the masks of the bytes, bit i for
+// byte i: `separators` holds those of the values alone. Four separators:
+// three cleared from the bottom leave the last alone.
+inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
+                         std::uint64_t points, std::size_t size) {
+  std::uint64_t last = separators & (separators - 1);
+  last &= last - 1;
+  last &= last - 1;
+  return last != 0 && (last & (last - 1)) == 0 &&
+         (separators & ((separators << 1) | 1)) == 0 &&
+         ((digits >> (size - 1)) & 1) != 0 &&
+         values_pass_on_masks(separators, digits, points, size, last);
 }
 
 // Writes the record of `line`, its text before its line end, from the
@@ -61,17 +62,13 @@ inline std::uint64_t five_value_fields(std::uint64_t separators,
 // before the values, which end with the line. `K`: the blocks that
 // read the code's letters and copy the values. Hot: kept inline.
 template <typename K>
-[[gnu::always_inline]] inline bool convert_usual_line(const ChunkClasses& chunk,
-                                                      std::size_t at,
-                                                      SlackText line_slack,
-                                                      const UsualFile& file,
-                                                      OutputBuffer& out) {
-  const char* const line = line_slack.text.data();
-  const std::size_t size = line_slack.text.size();
+[[gnu::always_inline]] inline bool convert_usual_line(
+    const ChunkClasses& chunk, std::size_t at, const char* line,
+    std::size_t size, const char* readable_end, const UsualFile& file,
+    OutputBuffer& out) {
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
-  const auto first_size =
-      static_cast<std::size_t>(std::countr_zero(separators));
+  const std::size_t first_size = lowest_bit(separators);
   QuoteDate history_date;
   std::string_view code(line, first_size);
   std::size_t values_at = first_size + 1;
@@ -100,32 +97,26 @@ template <typename K>
     // The name, which no record holds, runs to the next separator, found
     // among the same bits when the code and the name are short.
     const std::uint64_t name_end = separators & (separators - 1);
-    const auto name_stop = static_cast<std::size_t>(std::countr_zero(name_end));
+    const std::size_t name_stop = lowest_bit(name_end);
     if (name_stop >= kClassBits || name_stop == values_at) return false;
     values_at = name_stop + 1;
   }
   if (values_at >= size || size - values_at > kClassBits) return false;
   const std::size_t values_size = size - values_at;
-  const std::uint64_t value_digits = class_bits(chunk.digits, at + values_at);
   const std::uint64_t value_separators =
-      five_value_fields(class_bits(chunk.separators, at + values_at) &
-                            ((std::uint64_t{1} << values_size) - 1),
-                        value_digits, values_size);
-  if (value_separators == 0 ||
-      !values_pass_on_masks(value_separators, value_digits,
-                            class_bits(chunk.points, at + values_at),
-                            values_size))
+      class_bits(chunk.separators, at + values_at) &
+      ((std::uint64_t{1} << values_size) - 1);
+  if (!usual_values(value_separators, class_bits(chunk.digits, at + values_at),
+                    class_bits(chunk.points, at + values_at), values_size))
     return false;
-  const UsualValues values{line + values_at, values_size, value_separators};
   if (file.history_layout)
-    write_usual_record<K>(out, file.history_ticker,
-                          {nullptr, std::string_view(line, first_size),
-                           history_date, file.with_period},
-                          values);
+    write_usual_history_record<K>(out, file.history_ticker, line,
+                                  file.with_period, line + values_at,
+                                  values_size, value_separators);
   else
-    write_usual_record<K>(out, {slack_part(line_slack, code), file.x_prefix},
-                          {file.daily_columns, {}, {}, file.with_period},
-                          values);
+    write_usual_daily_record<K>(out, {code, readable_end}, file.x_prefix,
+                                *file.daily_columns, line + values_at,
+                                values_size, value_separators);
   return true;
 }
 
@@ -147,34 +138,47 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
                                      std::int64_t first_index,
                                      OutputBuffer& out, Other&& other) {
   const char* const data = lines.buffer.data();
+  const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
   UsualDone done{0, 0};
   ChunkClasses chunk;
   while (lines.begin < end) {
     const std::size_t start = lines.begin;
+    const std::size_t size = std::min(end - start, kChunkSize);
     // The reader keeps kReadAhead readable bytes past its data.
-    classify_chunk<K>(data + start, std::min(end - start, kChunkSize), chunk);
-    std::size_t at = 0;
-    std::size_t feed;
-    while ((feed = next_line_feed(chunk, at)) < chunk.size &&
-           feed - at < kMaxPieceLength) {
-      const char* const line = data + start + at;
-      const std::size_t size = feed - at;
-      const std::size_t text_size = size - (size > 0 && line[size - 1] == '\r');
-      lines.begin = start + feed + 1;
-      const bool written =
-          convert_usual_line<K>(
-              chunk, at, with_slack(lines, std::string_view(line, text_size)),
-              file, out) ||
-          other(std::string_view(line, size + 1), first_index + done.lines);
-      done.records += written;
-      done.lines += 1;
-      if (out.failed) return done;
-      at = feed + 1;
+    classify_chunk<K>(data + start, size, chunk);
+    std::size_t at = 0;  // the next line's first byte in the chunk
+    bool long_line = false;
+    // The line feeds a block of 64 bytes at a time, each ending a line.
+    for (std::size_t block = 0; block * 64 < size && !long_line; ++block) {
+      for (std::uint64_t feeds = line_feeds_of_block(chunk, block); feeds != 0;
+           feeds &= feeds - 1) {
+        const std::size_t feed = 64 * block + lowest_bit(feeds);
+        const std::size_t line_size = feed - at;
+        if (line_size >= kMaxPieceLength) {
+          long_line = true;
+          break;
+        }
+        const char* const line = data + start + at;
+        const std::size_t text_size =
+            line_size - (line_size > 0 && line[line_size - 1] == '\r');
+        const bool written = convert_usual_line<K>(chunk, at, line, text_size,
+                                                   readable_end, file, out) ||
+                             other(std::string_view(line, line_size + 1),
+                                   first_index + done.lines);
+        done.records += written;
+        done.lines += 1;
+        at = feed + 1;
+        if (out.failed) {
+          lines.begin = start + at;
+          return done;
+        }
+      }
     }
+    lines.begin = start + at;
     // A line longer than a piece, one that the reader has not read to its
     // end, or one longer than a chunk: the reader hands it out.
-    if (feed < chunk.size || start + chunk.size == end || at == 0) break;
+    if (long_line || start + size == end || at == 0) break;
   }
   return done;
 }
