@@ -285,68 +285,60 @@ char* put_usual_values(char* at, const char* values, std::size_t size,
   return put_record_end(at + size);
 }
 
-// The room a usual line's record may take, with its copies' read-ahead.
-constexpr std::size_t usual_record_room(std::size_t ticker_size) {
+std::size_t usual_record_room(std::size_t ticker_size) {
   return ticker_size + kTickerReadAhead + kMaxDateColumns + kValuesReadAhead +
          kRecordPunctuation;
 }
 
 template <typename K>
-void write_usual_daily_record(OutputBuffer& out, SlackText ticker,
-                              bool x_prefix, const DateColumns& columns,
-                              const char* values, std::size_t size,
-                              std::uint64_t ends) {
-  char* at = put_ticker(reserve(out, usual_record_room(ticker.text.size())),
-                        {ticker, x_prefix});
-  at = put_file_date_columns(at, columns);
-  commit(out, put_usual_values<K>(at, values, size, ends));
+char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
+                             const DateColumns& columns, const char* values,
+                             std::size_t size, std::uint64_t ends) {
+  at = put_file_date_columns(put_ticker(at, {ticker, x_prefix}), columns);
+  return put_usual_values<K>(at, values, size, ends);
 }
 
 template <typename K>
-void write_usual_history_record(OutputBuffer& out, const RecordTicker& ticker,
-                                const char* date_field, bool with_period,
-                                const char* values, std::size_t size,
-                                std::uint64_t ends) {
-  char* at = put_ticker(
-      reserve(out, usual_record_room(ticker.text.text.size())), ticker);
-  at = put_usual_history_date_columns(at, date_field, with_period);
-  commit(out, put_usual_values<K>(at, values, size, ends));
+char* put_usual_history_record(char* at, const RecordTicker& ticker,
+                               const char* date_field, bool with_period,
+                               const char* values, std::size_t size,
+                               std::uint64_t ends) {
+  at = put_usual_history_date_columns(put_ticker(at, ticker), date_field,
+                                      with_period);
+  return put_usual_values<K>(at, values, size, ends);
 }
 
 template void write_record<simd::Plain>(OutputBuffer&, const RecordTicker&,
                                         const RecordDate&, const RecordValues&);
-template void write_usual_daily_record<simd::Plain>(OutputBuffer&, SlackText,
-                                                    bool, const DateColumns&,
-                                                    const char*, std::size_t,
-                                                    std::uint64_t);
-template void write_usual_history_record<simd::Plain>(OutputBuffer&,
-                                                      const RecordTicker&,
-                                                      const char*, bool,
-                                                      const char*, std::size_t,
-                                                      std::uint64_t);
+template char* put_usual_daily_record<simd::Plain>(char*, SlackText, bool,
+                                                   const DateColumns&,
+                                                   const char*, std::size_t,
+                                                   std::uint64_t);
+template char* put_usual_history_record<simd::Plain>(char*, const RecordTicker&,
+                                                     const char*, bool,
+                                                     const char*, std::size_t,
+                                                     std::uint64_t);
 #ifdef COTCONV_SSE2
 template void write_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
 template void write_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
-template void write_usual_daily_record<simd::Sse2>(OutputBuffer&, SlackText,
-                                                   bool, const DateColumns&,
-                                                   const char*, std::size_t,
-                                                   std::uint64_t);
-template void write_usual_history_record<simd::Sse2>(OutputBuffer&,
-                                                     const RecordTicker&,
-                                                     const char*, bool,
-                                                     const char*, std::size_t,
-                                                     std::uint64_t);
-template void write_usual_daily_record<simd::Avx2>(OutputBuffer&, SlackText,
-                                                   bool, const DateColumns&,
-                                                   const char*, std::size_t,
-                                                   std::uint64_t);
-template void write_usual_history_record<simd::Avx2>(OutputBuffer&,
-                                                     const RecordTicker&,
-                                                     const char*, bool,
-                                                     const char*, std::size_t,
-                                                     std::uint64_t);
+template char* put_usual_daily_record<simd::Sse2>(char*, SlackText, bool,
+                                                  const DateColumns&,
+                                                  const char*, std::size_t,
+                                                  std::uint64_t);
+template char* put_usual_history_record<simd::Sse2>(char*, const RecordTicker&,
+                                                    const char*, bool,
+                                                    const char*, std::size_t,
+                                                    std::uint64_t);
+template char* put_usual_daily_record<simd::Avx2>(char*, SlackText, bool,
+                                                  const DateColumns&,
+                                                  const char*, std::size_t,
+                                                  std::uint64_t);
+template char* put_usual_history_record<simd::Avx2>(char*, const RecordTicker&,
+                                                    const char*, bool,
+                                                    const char*, std::size_t,
+                                                    std::uint64_t);
 #endif
 
 }  // namespace cotconv

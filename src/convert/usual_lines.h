@@ -56,16 +56,16 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
 }
 
 // Writes the record of `line`, its text before its line end, from the
-// chunk's byte `at` on, and returns true, when it is a usual line; false,
-// with nothing written, otherwise. The masks run past the line's end: what
-// they show there counts for nothing, since every field found must end
-// before the values, which end with the line. `K`: the blocks that
-// read the code's letters and copy the values. Hot: kept inline.
+// chunk's byte `at` on, at `record`, and returns its end, when it is a usual
+// line; null, with nothing written, otherwise. The masks run past the line's
+// end: what they show there counts for nothing, since every field found must
+// end before the values, which end with the line. `K`: the blocks that read the
+// code's letters and copy the values. Hot: kept inline.
 template <typename K>
-[[gnu::always_inline]] inline bool convert_usual_line(
+[[gnu::always_inline]] inline char* convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     std::size_t size, const char* readable_end, const UsualFile& file,
-    OutputBuffer& out) {
+    char* record) {
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   const std::size_t first_size = lowest_bit(separators);
@@ -76,48 +76,46 @@ template <typename K>
     if (first_size != rules::kUsualHistoryDateSize ||
         !is_usual_history_date(static_cast<unsigned>(digits)) ||
         std::endian::native != std::endian::little)
-      return false;
+      return nullptr;
     std::uint64_t head;
     std::uint64_t tail;
     std::memcpy(&head, line, 8);
     std::memcpy(&tail, line + 2, 8);
-    if (!usual_date_from_words(head, tail, history_date)) return false;
+    if (!usual_date_from_words(head, tail, history_date)) return nullptr;
   } else {
     if (first_size == rules::kIsinSize) {
       if (!is_usual_isin(K::ascii_letter_bits(line),
                          static_cast<unsigned>(digits)))
-        return false;
+        return nullptr;
     } else {
-      if (first_size - 1 >= rules::kShortSicovamDigits) return false;
+      if (first_size - 1 >= rules::kShortSicovamDigits) return nullptr;
       const std::uint64_t all = (std::uint64_t{1} << first_size) - 1;
-      if ((digits & all) != all) return false;
+      if ((digits & all) != all) return nullptr;
       code = short_sicovam_ticker(code);
-      if (code.empty()) return false;
+      if (code.empty()) return nullptr;
     }
     // The name, which no record holds, runs to the next separator, found
     // among the same bits when the code and the name are short.
     const std::uint64_t name_end = separators & (separators - 1);
     const std::size_t name_stop = lowest_bit(name_end);
-    if (name_stop >= kClassBits || name_stop == values_at) return false;
+    if (name_stop >= kClassBits || name_stop == values_at) return nullptr;
     values_at = name_stop + 1;
   }
-  if (values_at >= size || size - values_at > kClassBits) return false;
+  if (values_at >= size || size - values_at > kClassBits) return nullptr;
   const std::size_t values_size = size - values_at;
   const std::uint64_t value_separators =
       class_bits(chunk.separators, at + values_at) &
       ((std::uint64_t{1} << values_size) - 1);
   if (!usual_values(value_separators, class_bits(chunk.digits, at + values_at),
                     class_bits(chunk.points, at + values_at), values_size))
-    return false;
+    return nullptr;
   if (file.history_layout)
-    write_usual_history_record<K>(out, file.history_ticker, line,
-                                  file.with_period, line + values_at,
-                                  values_size, value_separators);
-  else
-    write_usual_daily_record<K>(out, {code, readable_end}, file.x_prefix,
-                                *file.daily_columns, line + values_at,
-                                values_size, value_separators);
-  return true;
+    return put_usual_history_record<K>(record, file.history_ticker, line,
+                                       file.with_period, line + values_at,
+                                       values_size, value_separators);
+  return put_usual_daily_record<K>(record, {code, readable_end}, file.x_prefix,
+                                   *file.daily_columns, line + values_at,
+                                   values_size, value_separators);
 }
 
 // Where convert_usual_lines stopped.
@@ -140,17 +138,29 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
   const char* const data = lines.buffer.data();
   const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
+  // The records go straight to the output's room, through a cursor of its
+  // own: a store through a pointer to bytes may change any value that
+  // lies in memory, and every value read from the output or the file would
+  // otherwise be read again after each record.
+  const UsualFile usual = file;
+  const std::size_t room = usual_record_room(
+      usual.history_layout ? usual.history_ticker.text.text.size()
+                           : rules::kIsinSize);
+  char* record = reserve(out, room);
+  const char* limit = out.data.data() + out.data.size();
   UsualDone done{0, 0};
   ChunkClasses chunk;
-  while (lines.begin < end) {
-    const std::size_t start = lines.begin;
+  std::size_t start = lines.begin;
+  while (start < end) {
     const std::size_t size = std::min(end - start, kChunkSize);
     // The reader keeps kReadAhead readable bytes past its data.
     classify_chunk<K>(data + start, size, chunk);
     std::size_t at = 0;  // the next line's first byte in the chunk
     bool long_line = false;
+    bool failed = false;
     // The line feeds a block of 64 bytes at a time, each ending a line.
-    for (std::size_t block = 0; block * 64 < size && !long_line; ++block) {
+    for (std::size_t block = 0; block * 64 < size && !long_line && !failed;
+         ++block) {
       for (std::uint64_t feeds = line_feeds_of_block(chunk, block); feeds != 0;
            feeds &= feeds - 1) {
         const std::size_t feed = 64 * block + lowest_bit(feeds);
@@ -162,24 +172,37 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
         const char* const line = data + start + at;
         const std::size_t text_size =
             line_size - (line_size > 0 && line[line_size - 1] == '\r');
-        const bool written = convert_usual_line<K>(chunk, at, line, text_size,
-                                                   readable_end, file, out) ||
-                             other(std::string_view(line, line_size + 1),
-                                   first_index + done.lines);
-        done.records += written;
+        if (static_cast<std::size_t>(limit - record) < room) {
+          commit(out, record);
+          record = reserve(out, room);
+          limit = out.data.data() + out.data.size();
+        }
+        if (char* const record_end = convert_usual_line<K>(
+                chunk, at, line, text_size, readable_end, usual, record)) {
+          record = record_end;
+          done.records += 1;
+        } else {
+          commit(out, record);
+          done.records += other(std::string_view(line, line_size + 1),
+                                first_index + done.lines);
+          record = reserve(out, room);
+          limit = out.data.data() + out.data.size();
+        }
         done.lines += 1;
         at = feed + 1;
         if (out.failed) {
-          lines.begin = start + at;
-          return done;
+          failed = true;
+          break;
         }
       }
     }
-    lines.begin = start + at;
+    start += at;
     // A line longer than a piece, one that the reader has not read to its
     // end, or one longer than a chunk: the reader hands it out.
-    if (long_line || start + size == end || at == 0) break;
+    if (failed || long_line || start == end || at == 0) break;
   }
+  lines.begin = start;
+  commit(out, record);
   return done;
 }
 
