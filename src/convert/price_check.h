@@ -54,11 +54,11 @@ bool is_valid_volume_read_ahead(SlackText field);
 // masks of their `size` bytes (below 64), bit i for byte i: `separators`
 // holds the four prices' ends alone, the volume runs from the last of them,
 // whose bit is `last_separator`, to `size`, and each field holds one byte at
-// least. True when the prices
-// pass is_valid_price and the volume is_valid_volume, with digits and the
-// prices' one '.' or ',' alone in them; false for any other value, which
-// the field checks then judge. Bit i stands for first[i], drawn here left
-// to right as the text runs, on a line whose third price has four decimals:
+// least. True when the prices pass is_valid_price and the volume
+// is_valid_volume, with digits and the prices' one '.' or ',' alone in them;
+// false for any other value, which the field checks then judge. Bit i
+// stands for the values' byte i, drawn here left to right as the text runs,
+// on a line whose third price has four decimals:
 //
 //   text          4.10;40,55;3.8005;4;12
 //   separators    ....1.....1......1.1..

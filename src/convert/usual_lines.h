@@ -61,7 +61,7 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
 // end: what they show there counts for nothing, since every field found must
 // end before the values, which end with the line. `K`: the blocks that read the
 // code's letters and copy the values. Hot: kept inline.
-template <typename K>
+template <typename K, bool kHistory>
 [[gnu::always_inline]] inline char* convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     std::size_t size, const char* readable_end, const UsualFile& file,
@@ -72,7 +72,7 @@ template <typename K>
   QuoteDate history_date;
   std::string_view code(line, first_size);
   std::size_t values_at = first_size + 1;
-  if (file.history_layout) {
+  if constexpr (kHistory) {
     if (first_size != rules::kUsualHistoryDateSize ||
         !is_usual_history_date(static_cast<unsigned>(digits)) ||
         std::endian::native != std::endian::little)
@@ -109,13 +109,14 @@ template <typename K>
   if (!usual_values(value_separators, class_bits(chunk.digits, at + values_at),
                     class_bits(chunk.points, at + values_at), values_size))
     return nullptr;
-  if (file.history_layout)
+  if constexpr (kHistory)
     return put_usual_history_record<K>(record, file.history_ticker, line,
                                        file.with_period, line + values_at,
                                        values_size, value_separators);
-  return put_usual_daily_record<K>(record, {code, readable_end}, file.x_prefix,
-                                   *file.daily_columns, line + values_at,
-                                   values_size, value_separators);
+  else
+    return put_usual_daily_record<K>(
+        record, {code, readable_end}, file.x_prefix, *file.daily_columns,
+        line + values_at, values_size, value_separators);
 }
 
 // Where convert_usual_lines stopped.
@@ -124,17 +125,11 @@ struct UsualDone {
   std::int64_t records;  // the records written
 };
 
-// Converts the whole lines that `lines` holds, from its next piece on, each
-// of them line `first_index` and on: a line that ends with a line feed
-// read already, shorter than a piece and before any NUL byte. A usual line
-// is written here; `other(piece, index)`, which returns whether it wrote a
-// record, converts any other, its piece whole as the reader would hand it
-// out. Stops at the first line it cannot take, or when the output fails;
-// the reader's next piece is then that line's.
-template <typename K, typename Other>
-inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
-                                     std::int64_t first_index,
-                                     OutputBuffer& out, Other&& other) {
+// convert_usual_lines, for the history layout or the daily one.
+template <typename K, bool kHistory, typename Other>
+inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
+                                      std::int64_t first_index,
+                                      OutputBuffer& out, Other&& other) {
   const char* const data = lines.buffer.data();
   const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
@@ -144,8 +139,7 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
   // otherwise be read again after each record.
   const UsualFile usual = file;
   const std::size_t room = usual_record_room(
-      usual.history_layout ? usual.history_ticker.text.text.size()
-                           : rules::kIsinSize);
+      kHistory ? usual.history_ticker.text.text.size() : rules::kIsinSize);
   char* record = reserve(out, room);
   const char* limit = out.data.data() + out.data.size();
   UsualDone done{0, 0};
@@ -177,7 +171,7 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
           record = reserve(out, room);
           limit = out.data.data() + out.data.size();
         }
-        if (char* const record_end = convert_usual_line<K>(
+        if (char* const record_end = convert_usual_line<K, kHistory>(
                 chunk, at, line, text_size, readable_end, usual, record)) {
           record = record_end;
           done.records += 1;
@@ -190,6 +184,7 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
         }
         done.lines += 1;
         at = feed + 1;
+        // Only a flush, of this loop or of the field checks, fails it.
         if (out.failed) {
           failed = true;
           break;
@@ -204,6 +199,23 @@ inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
   lines.begin = start;
   commit(out, record);
   return done;
+}
+
+// Converts the whole lines that `lines` holds, from its next piece on, each
+// of them line `first_index` and on: a line that ends with a line feed
+// read already, shorter than a piece and before any NUL byte. A usual line
+// is written here; `other(piece, index)`, which returns whether it wrote a
+// record, converts any other, its piece whole as the reader would hand it
+// out. Stops at the first line it cannot take, or when the output fails;
+// the reader's next piece is then that line's.
+template <typename K, typename Other>
+inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
+                                     std::int64_t first_index,
+                                     OutputBuffer& out, Other&& other) {
+  return file.history_layout ? convert_layout_lines<K, true>(
+                                   lines, file, first_index, out, other)
+                             : convert_layout_lines<K, false>(
+                                   lines, file, first_index, out, other);
 }
 
 }  // namespace cotconv
