@@ -39,6 +39,39 @@ struct UsualFile {
   const DateColumns* daily_columns;  // the daily layout's
 };
 
+// Where the records go: the room of the output buffer, written through a
+// cursor of its own. A store through a pointer to bytes may change any
+// value that lies in memory, so that every value read from the buffer or
+// the file would otherwise be read again after each record.
+struct RecordCursor {
+  OutputBuffer& out;
+  char* at;           // the end of the records written
+  const char* limit;  // the end of the room
+};
+
+// Takes the records written into the buffer.
+inline void commit_cursor(RecordCursor& cursor) {
+  commit(cursor.out, cursor.at);
+}
+
+// Takes what the buffer holds since a write through it.
+inline void follow_buffer(RecordCursor& cursor) {
+  cursor.at = cursor.out.data.data() + cursor.out.used;
+  cursor.limit = cursor.out.data.data() + cursor.out.data.size();
+}
+
+// The room for a record of `ticker`, made as write_record makes it, so that
+// the output is flushed, and may fail, at the same records on every path.
+inline char* make_room(RecordCursor& cursor, std::string_view ticker) {
+  const std::size_t room = usual_record_room(ticker.size());
+  if (static_cast<std::size_t>(cursor.limit - cursor.at) < room) {
+    commit_cursor(cursor);
+    reserve(cursor.out, room);
+    follow_buffer(cursor);
+  }
+  return cursor.at;
+}
+
 // True when the values of a line, its `size` bytes (at most kClassBits)
 // from the first price on, are five fields one separator apart that end
 // with a digit and pass their checks, from the masks of the bytes, bit i for
@@ -56,16 +89,16 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
 }
 
 // Writes the record of `line`, its text before its line end, from the
-// chunk's byte `at` on, at `record`, and returns its end, when it is a usual
-// line; null, with nothing written, otherwise. The masks run past the line's
-// end: what they show there counts for nothing, since every field found must
-// end before the values, which end with the line. `K`: the blocks that read the
-// code's letters and copy the values. Hot: kept inline.
+// chunk's byte `at` on, through `cursor`, and returns true, when it is a
+// usual line; false, with nothing written, otherwise. The masks run past the
+// line's end: what they show there counts for nothing, since every field found
+// must end before the values, which end with the line. `K`: the blocks that
+// read the code's letters and copy the values. Hot: kept inline.
 template <typename K, bool kHistory>
-[[gnu::always_inline]] inline char* convert_usual_line(
+[[gnu::always_inline]] inline bool convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     std::size_t size, const char* readable_end, const UsualFile& file,
-    char* record) {
+    RecordCursor& cursor) {
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   const std::size_t first_size = lowest_bit(separators);
@@ -76,47 +109,51 @@ template <typename K, bool kHistory>
     if (first_size != rules::kUsualHistoryDateSize ||
         !is_usual_history_date(static_cast<unsigned>(digits)) ||
         std::endian::native != std::endian::little)
-      return nullptr;
+      return false;
     std::uint64_t head;
     std::uint64_t tail;
     std::memcpy(&head, line, 8);
     std::memcpy(&tail, line + 2, 8);
-    if (!usual_date_from_words(head, tail, history_date)) return nullptr;
+    if (!usual_date_from_words(head, tail, history_date)) return false;
   } else {
     if (first_size == rules::kIsinSize) {
       if (!is_usual_isin(K::ascii_letter_bits(line),
                          static_cast<unsigned>(digits)))
-        return nullptr;
+        return false;
     } else {
-      if (first_size - 1 >= rules::kShortSicovamDigits) return nullptr;
+      if (first_size - 1 >= rules::kShortSicovamDigits) return false;
       const std::uint64_t all = (std::uint64_t{1} << first_size) - 1;
-      if ((digits & all) != all) return nullptr;
+      if ((digits & all) != all) return false;
       code = short_sicovam_ticker(code);
-      if (code.empty()) return nullptr;
+      if (code.empty()) return false;
     }
     // The name, which no record holds, runs to the next separator, found
     // among the same bits when the code and the name are short.
     const std::uint64_t name_end = separators & (separators - 1);
     const std::size_t name_stop = lowest_bit(name_end);
-    if (name_stop >= kClassBits || name_stop == values_at) return nullptr;
+    if (name_stop >= kClassBits || name_stop == values_at) return false;
     values_at = name_stop + 1;
   }
-  if (values_at >= size || size - values_at > kClassBits) return nullptr;
+  if (values_at >= size || size - values_at > kClassBits) return false;
   const std::size_t values_size = size - values_at;
   const std::uint64_t value_separators =
       class_bits(chunk.separators, at + values_at) &
       ((std::uint64_t{1} << values_size) - 1);
   if (!usual_values(value_separators, class_bits(chunk.digits, at + values_at),
                     class_bits(chunk.points, at + values_at), values_size))
-    return nullptr;
-  if constexpr (kHistory)
-    return put_usual_history_record<K>(record, file.history_ticker, line,
-                                       file.with_period, line + values_at,
-                                       values_size, value_separators);
-  else
-    return put_usual_daily_record<K>(
-        record, {code, readable_end}, file.x_prefix, *file.daily_columns,
+    return false;
+  if constexpr (kHistory) {
+    char* const at_record = make_room(cursor, file.history_ticker.text.text);
+    cursor.at = put_usual_history_record<K>(
+        at_record, file.history_ticker, line, file.with_period,
         line + values_at, values_size, value_separators);
+  } else {
+    char* const at_record = make_room(cursor, code);
+    cursor.at = put_usual_daily_record<K>(
+        at_record, {code, readable_end}, file.x_prefix, *file.daily_columns,
+        line + values_at, values_size, value_separators);
+  }
+  return true;
 }
 
 // Where convert_usual_lines stopped.
@@ -133,15 +170,9 @@ inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
   const char* const data = lines.buffer.data();
   const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
-  // The records go straight to the output's room, through a cursor of its
-  // own: a store through a pointer to bytes may change any value that
-  // lies in memory, and every value read from the output or the file would
-  // otherwise be read again after each record.
   const UsualFile usual = file;
-  const std::size_t room = usual_record_room(
-      kHistory ? usual.history_ticker.text.text.size() : rules::kIsinSize);
-  char* record = reserve(out, room);
-  const char* limit = out.data.data() + out.data.size();
+  RecordCursor cursor{out, nullptr, nullptr};
+  follow_buffer(cursor);
   UsualDone done{0, 0};
   ChunkClasses chunk;
   std::size_t start = lines.begin;
@@ -166,21 +197,14 @@ inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
         const char* const line = data + start + at;
         const std::size_t text_size =
             line_size - (line_size > 0 && line[line_size - 1] == '\r');
-        if (static_cast<std::size_t>(limit - record) < room) {
-          commit(out, record);
-          record = reserve(out, room);
-          limit = out.data.data() + out.data.size();
-        }
-        if (char* const record_end = convert_usual_line<K, kHistory>(
-                chunk, at, line, text_size, readable_end, usual, record)) {
-          record = record_end;
+        if (convert_usual_line<K, kHistory>(chunk, at, line, text_size,
+                                            readable_end, usual, cursor)) {
           done.records += 1;
         } else {
-          commit(out, record);
+          commit_cursor(cursor);
           done.records += other(std::string_view(line, line_size + 1),
                                 first_index + done.lines);
-          record = reserve(out, room);
-          limit = out.data.data() + out.data.size();
+          follow_buffer(cursor);
         }
         done.lines += 1;
         at = feed + 1;
@@ -197,7 +221,7 @@ inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
     if (failed || long_line || start == end || at == 0) break;
   }
   lines.begin = start;
-  commit(out, record);
+  commit_cursor(cursor);
   return done;
 }
 
