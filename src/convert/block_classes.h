@@ -62,11 +62,15 @@ inline void classify_chunk(const char* at, std::size_t size,
 }
 
 // The bits of a class from the chunk's byte `at` on, bit i for byte at + i:
-// 57 of them at least, the mask's word at the byte that holds `at`, less
-// the bits before it, which leave zeros at the top.
+// the eight mask bytes from the one that holds `at`'s bit, read as a word,
+// less the bits of the bytes before `at`. The word's top bits are then
+// zeros, not the bytes': kClassBits of them are the bytes' at least. For the
+// separators of a text at byte 8 j + 3, bits drawn in the text's order:
 //
-//   at = 8 j + 3    mask bytes j .. j + 7 as a word: bits 63 .. 0
-//   >> 3            bit 0 is byte at, bit 60 byte at + 60, bits 61 .. 63 zero
+//   text        ...FR0000120271;NOM;40.10...
+//   word        ...............1...1......     64 bits from byte 8 j
+//   >> 3        ............1...1.........000  from byte 8 j + 3; 61 bits
+//                                              are the bytes', 3 are zeros
 inline constexpr std::size_t kClassBits = 57;
 inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
   return simd::load8(reinterpret_cast<const char*>(mask.data()) + at / 8) >>
