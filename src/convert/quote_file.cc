@@ -181,40 +181,6 @@ convert_other_line<simd::Avx2>(SlackText piece, std::int64_t line_index,
 }
 #endif
 
-// What becomes of a piece that a NUL byte followed by text or its line's
-// length cut, or of one that follows a cut.
-struct CutPiece {
-  bool whole;               // it holds its whole line: convert it
-  std::int64_t last_index;  // the index of the last piece of the line read
-  bool after_cut;           // that piece was cut too
-};
-
-// Reports such a piece, at `line_index`, unless it holds its whole line,
-// which then goes on with only empty columns and blanks: `piece` then
-// points where the reader keeps it. Reads the pieces of the line
-// that follow it as far as needed, and reports them. Rare: kept out of the
-// loop, which converts a whole line as any other.
-[[gnu::noinline]] CutPiece take_cut_piece(LineReader& lines,
-                                          std::string_view& piece,
-                                          std::int64_t line_index,
-                                          bool after_cut,
-                                          OutputBuffer& diagnostics) {
-  const std::uint8_t flags = std::exchange(lines.piece_flags, 0);
-  const bool cut = (flags & kPieceCut) != 0;
-  if (!cut || after_cut || (flags & kPieceHadNul) != 0 ||
-      !may_be_whole(piece)) {
-    report_line(diagnostics, line_index,
-                cut || after_cut ? kLongLine : kNulByte, Hint::Without);
-    return {false, line_index, cut};
-  }
-  const LineRest rest = read_line_rest(lines, piece);
-  const CutPiece taken{rest.blank, line_index + rest.pieces, rest.last_cut};
-  if (!rest.blank)
-    for (std::int64_t i = line_index; i <= taken.last_index; ++i)
-      report_line(diagnostics, i, kLongLine, Hint::Without);
-  return taken;
-}
-
 // Where the loop over a file's data lines stopped.
 struct LinesDone {
   std::int64_t line_index;  // the index after the last line read
