@@ -76,7 +76,15 @@ inline char* make_room(RecordCursor& cursor, std::string_view ticker) {
 // from the first price on, are five fields one separator apart that end
 // with a digit and pass their checks, from the masks of the bytes, bit i for
 // byte i: `separators` holds those of the values alone. Four separators:
-// three cleared from the bottom leave the last alone.
+// three cleared from the bottom, each by s & (s - 1), leave the last alone,
+// one bit; none is first or follows another when s & (s << 1 | 1) is 0:
+//
+//   values        40.10;40,55;39.80;40.20;1234567
+//   separators    .....1.....1.....1.....1.......
+//   one cleared   ...........1.....1.....1.......
+//   two cleared   .................1.....1.......
+//   three         .......................1.......   one bit: the last
+//   s & (s<<1|1)  ...............................   none first nor doubled
 inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
                          std::uint64_t points, std::size_t size) {
   std::uint64_t last = separators & (separators - 1);
