@@ -135,15 +135,12 @@ std::optional<std::string_view> ticker_from_code(std::string_view code,
   // A Sicovam code of digits alone, the common case, too few to wrap: its
   // number is its text without the leading zeros.
   if (code.size() <= rules::kShortSicovamDigits) {
-    // The zeros first, usually none, then a plain test of the digits.
-    std::size_t zeros = 0;
-    while (zeros < code.size() && code[zeros] == rules::kFirstDigit) ++zeros;
     bool all_digits = true;
-    for (std::size_t i = zeros; i < code.size(); ++i)
-      all_digits &= rules::is_digit(code[i]);
+    for (const char c : code) all_digits &= rules::is_digit(c);
     if (all_digits) {
-      if (zeros == code.size()) return std::nullopt;
-      return std::string_view(code.data() + zeros, code.size() - zeros);
+      const std::string_view ticker = short_sicovam_ticker(code);
+      if (ticker.empty()) return std::nullopt;
+      return ticker;
     }
   }
   // A spreadsheet pads a code with spaces; "FR0000120271 " read as a number
@@ -169,12 +166,8 @@ std::optional<std::string_view> ticker_from_code_read_ahead(
   const std::string_view text = code.text;
   if (text.size() == rules::kIsinSize) {
     check_read_ahead(code, kCodeReadAhead - text.size());
-    const unsigned letters = K::ascii_letter_bits(text.data());
-    const unsigned alnums = letters | K::digit_bits(text.data());
-    // Two letters, then ten letters or digits.
-    constexpr unsigned kCode = (1u << rules::kIsinSize) - 1;
-    constexpr unsigned kLetters = (1u << rules::kIsinLetters) - 1;
-    if ((alnums & kCode) == kCode && (letters & kLetters) == kLetters)
+    if (is_usual_isin(K::ascii_letter_bits(text.data()),
+                      K::digit_bits(text.data())))
       return text;
   }
   return ticker_from_code(text, digits);

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "convert/line_messages.h"
+#include "convert/line_report.h"
+
 namespace cotconv {
 
 LineRest read_line_rest(LineReader& reader, std::string_view& piece) {
@@ -31,6 +34,25 @@ LineRest read_line_rest(LineReader& reader, std::string_view& piece) {
   piece = std::string_view(data + reader.kept, size);
   reader.kept = kNoNul;
   return rest;
+}
+
+CutPiece take_cut_piece(LineReader& lines, std::string_view& piece,
+                        std::int64_t line_index, bool after_cut,
+                        OutputBuffer& diagnostics) {
+  const std::uint8_t flags = std::exchange(lines.piece_flags, 0);
+  const bool cut = (flags & kPieceCut) != 0;
+  if (!cut || after_cut || (flags & kPieceHadNul) != 0 ||
+      !may_be_whole(piece)) {
+    report_line(diagnostics, line_index,
+                cut || after_cut ? kLongLine : kNulByte, Hint::Without);
+    return {false, line_index, cut};
+  }
+  const LineRest rest = read_line_rest(lines, piece);
+  const CutPiece taken{rest.blank, line_index + rest.pieces, rest.last_cut};
+  if (!rest.blank)
+    for (std::int64_t i = line_index; i <= taken.last_index; ++i)
+      report_line(diagnostics, i, kLongLine, Hint::Without);
+  return taken;
 }
 
 }  // namespace cotconv

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "convert/line_reader.h"
+#include "convert/output_buffer.h"
 
 namespace cotconv {
 
@@ -30,6 +31,25 @@ LineRest read_line_rest(LineReader& reader, std::string_view& piece);
 inline bool may_be_whole(std::string_view text) {
   return text.size() < kMaxPieceLength;
 }
+
+// What becomes of a piece that a NUL byte followed by text or its line's
+// length cut, or of one that follows a cut.
+struct CutPiece {
+  bool whole;               // it holds its whole line: convert it
+  std::int64_t last_index;  // the index of the last piece of the line read
+  bool after_cut;           // that piece was cut too
+};
+
+// Reports such a piece, at `line_index`, unless it holds its whole line,
+// which then goes on with only empty columns and blanks: `piece` then
+// points where the reader keeps it. Reads the pieces of the line
+// that follow it as far as needed, and reports them. Rare: kept out of the
+// loop, which converts a whole line as any other.
+[[gnu::noinline]] CutPiece take_cut_piece(LineReader& lines,
+                                          std::string_view& piece,
+                                          std::int64_t line_index,
+                                          bool after_cut,
+                                          OutputBuffer& diagnostics);
 
 }  // namespace cotconv
 

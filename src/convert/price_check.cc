@@ -126,21 +126,6 @@ bool is_valid_volume_read_ahead(SlackText field) {
   return is_valid_volume(field_text);
 }
 
-// The check of the five values at once, on the masks of their bytes. Bit i
-// stands for first[i], drawn here left to right as the text runs, on a line
-// whose third price has four decimals:
-//
-//   text          4.10;40,55;3.8005;4;12
-//   separators    ....1.....1......1.1..
-//   digits        1.11.11.11.1.1111.1.11
-//   others        .1.....1....1.........   neither digits nor separators
-//   runs          .111...111..11111.....   (separators - others) & ~separators
-//   run_too_long  ............1.........   runs & runs >> 1 ... & runs >> 4
-//   alone         ..................1...   a byte between two separators
-//   fitting       .1.....1....1.........   points & runs & ~alone
-//
-// others & ~fitting is 0, and others lies below the volume; run_too_long is
-// not 0: 3.8005 has four decimals, and the line takes the field checks.
 template <typename K>
 bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
                             std::string_view volume, SlackText line,
@@ -160,35 +145,15 @@ bool values_pass_read_ahead(std::span<const std::string_view, 4> prices,
   std::uint64_t digits;
   std::uint64_t points;
   K::value_bits64(first, size, digits, points);
-  const std::uint64_t inside = (std::uint64_t{1} << size) - 1;
   if (separators == 0) {
     for (const std::string_view price : prices)
       separators |= std::uint64_t{1} << (price.data() + price.size() - first);
   } else {
-    separators &= inside;
+    separators &= (std::uint64_t{1} << size) - 1;
   }
-  // The bytes that are neither digits nor separators: each must be a
-  // price's one '.' or ',', followed within kMaxPriceDecimals + 1 bytes by
-  // the price's end (so at most kMaxPriceDecimals digits after it), and not
-  // alone between two separators (so the price holds a digit). The volume
-  // holds digits only: no ','.
-  const std::uint64_t others = inside & ~digits & ~separators;
-  const std::uint64_t volume_start = std::uint64_t{1}
-                                     << (volume.data() - first);
-  // Each price's such bytes taken from the bit of its end, which is above
-  // them all, borrow from no other price: a price with one keeps a run of
-  // ones from it up to its end, the end's bit cleared; one with two or more
-  // keeps the lowest of them alone. A run of kMaxPriceDecimals + 2 is a
-  // point followed by one digit too many.
-  const std::uint64_t runs = (separators - others) & ~separators;
-  std::uint64_t run_too_long = runs;
-  for (int shift = 1; shift <= kMaxPriceDecimals + 1; ++shift)
-    run_too_long &= runs >> shift;
-  const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
-  // Each such byte must be a point, the lowest of its price's, and not
-  // alone: the tests made as one.
-  const std::uint64_t fitting = points & runs & ~alone;
-  return ((others & ~fitting) | run_too_long) == 0 && others < volume_start;
+  return values_pass_on_masks(
+      separators, digits, points, size,
+      std::uint64_t{1} << (prices[3].data() + prices[3].size() - first));
 }
 
 template bool is_valid_price_read_ahead<simd::Plain>(SlackText);

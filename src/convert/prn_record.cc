@@ -47,23 +47,16 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
   return columns;
 }
 
-// Writes the columns of a history line's accepted date. The usual text,
-// dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
-// straight into the output, since bytes just stored elsewhere would be slow
-// to load back. An accepted date of ten characters whose third is no digit
-// has that shape. The record's room holds kMaxDateColumns bytes here, so the
-// columns go out as whole words: a short copy of a text whose size the
-// compiler no longer sees becomes a call.
-char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
-                               bool with_period) {
-  if (field.size() != rules::kUsualHistoryDateSize ||
-      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
-    return put(at, date_columns(date, with_period).view());
+// The columns of a history date of the usual shape dd/mm/yyyy at `field`,
+// by moving its digits, as writing the numbers would; straight into the
+// output, since bytes just stored elsewhere would be slow to load back.
+char* put_usual_history_date_columns(char* at, const char* field,
+                                     bool with_period) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t head;  // ddxmmxyy
     std::uint64_t tail;  // xmmxyyyy
-    std::memcpy(&head, field.data(), 8);
-    std::memcpy(&tail, field.data() + 2, 8);
+    std::memcpy(&head, field, 8);
+    std::memcpy(&tail, field + 2, 8);
     const std::uint64_t yymmdd =
         (tail >> 48) | ((head >> 24) & 0xFFFF) << 16 | (head & 0xFFFF) << 32;
     if (with_period) {
@@ -88,6 +81,21 @@ char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
   at[5] = field[1];
   std::memcpy(at + 6, ",0,", 4);
   return at + 9;
+}
+
+// Writes the columns of a history line's accepted date. The usual text,
+// dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
+// straight into the output, since bytes just stored elsewhere would be slow
+// to load back. An accepted date of ten characters whose third is no digit
+// has that shape. The record's room holds kMaxDateColumns bytes here, so the
+// columns go out as whole words: a short copy of a text whose size the
+// compiler no longer sees becomes a call.
+char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
+                               bool with_period) {
+  if (field.size() != rules::kUsualHistoryDateSize ||
+      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
+    return put(at, date_columns(date, with_period).view());
+  return put_usual_history_date_columns(at, field.data(), with_period);
 }
 
 // The file's date columns, the same in every record of a daily file. Their
@@ -162,19 +170,10 @@ char* put_volume(char* at, std::string_view volume) {
   return at;
 }
 
-// Reserves room for a record whose date columns come next, and writes its
-// ticker. Each piece's room is what its copy writes: the ticker's and the
-// values' copies may write a whole block of read-ahead bytes.
-char* start_record(OutputBuffer& out, const RecordTicker& ticker,
-                   const RecordValues& values) {
+// Writes the ticker and its comma, where the room for the ticker holds
+// kTickerReadAhead bytes more.
+char* put_ticker(char* at, const RecordTicker& ticker) {
   const std::string_view text = ticker.text.text;
-  // Values that passed the block check span less than their block.
-  const std::size_t values_room =
-      values.passed_block_check
-          ? kValuesReadAhead
-          : std::max(values_span(values), kValuesReadAhead);
-  char* at = reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
-                              values_room + kRecordPunctuation);
   if (ticker.x_prefix) *at++ = 'X';
   // Codes and numbers alternate from line to line: copying them alike keeps
   // the branch on their length out.
@@ -187,6 +186,23 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
   }
   *at++ = ',';
   return at;
+}
+
+// Reserves room for a record whose date columns come next, and writes its
+// ticker. Each piece's room is what its copy writes: the ticker's and the
+// values' copies may write a whole block of read-ahead bytes.
+char* start_record(OutputBuffer& out, const RecordTicker& ticker,
+                   const RecordValues& values) {
+  const std::string_view text = ticker.text.text;
+  // Values that passed the block check span less than their block.
+  const std::size_t values_room =
+      values.passed_block_check
+          ? kValuesReadAhead
+          : std::max(values_span(values), kValuesReadAhead);
+  return put_ticker(
+      reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
+                       values_room + kRecordPunctuation),
+      ticker);
 }
 
 // Writes the record's prices, volume and end.
@@ -242,24 +258,87 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
       with_period);
 }
 
+// A record's date columns, the file's or the line's.
+char* put_date_columns(char* at, const RecordDate& date) {
+  return date.file_columns != nullptr
+             ? put_file_date_columns(at, *date.file_columns)
+             : put_history_date_columns(at, date.history_field,
+                                        date.history_date, date.with_period);
+}
+
 template <typename K>
 void write_record(OutputBuffer& out, const RecordTicker& ticker,
                   const RecordDate& date, const RecordValues& values) {
   char* at = start_record(out, ticker, values);
-  at = date.file_columns != nullptr
-           ? put_file_date_columns(at, *date.file_columns)
-           : put_history_date_columns(at, date.history_field, date.history_date,
-                                      date.with_period);
-  commit(out, put_values<K>(at, values));
+  commit(out, put_values<K>(put_date_columns(at, date), values));
+}
+
+// Writes the values of a usual line and the record's end, as
+// put_values would: whole blocks, each decimal comma as a point, and a store
+// at each of the four prices' ends.
+template <typename K>
+char* put_usual_values(char* at, const char* values, std::size_t size,
+                       std::uint64_t ends) {
+  copy_checked_values<K>(at, values, size);
+  for (int price = 0; price < 4; ++price, ends &= ends - 1)
+    at[std::countr_zero(ends)] = ',';
+  return put_record_end(at + size);
+}
+
+std::size_t usual_record_room(std::size_t ticker_size) {
+  return ticker_size + kTickerReadAhead + kMaxDateColumns + kValuesReadAhead +
+         kRecordPunctuation;
+}
+
+template <typename K>
+char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
+                             const DateColumns& columns, const char* values,
+                             std::size_t size, std::uint64_t ends) {
+  at = put_file_date_columns(put_ticker(at, {ticker, x_prefix}), columns);
+  return put_usual_values<K>(at, values, size, ends);
+}
+
+template <typename K>
+char* put_usual_history_record(char* at, const RecordTicker& ticker,
+                               const char* date_field, bool with_period,
+                               const char* values, std::size_t size,
+                               std::uint64_t ends) {
+  at = put_usual_history_date_columns(put_ticker(at, ticker), date_field,
+                                      with_period);
+  return put_usual_values<K>(at, values, size, ends);
 }
 
 template void write_record<simd::Plain>(OutputBuffer&, const RecordTicker&,
                                         const RecordDate&, const RecordValues&);
+template char* put_usual_daily_record<simd::Plain>(char*, SlackText, bool,
+                                                   const DateColumns&,
+                                                   const char*, std::size_t,
+                                                   std::uint64_t);
+template char* put_usual_history_record<simd::Plain>(char*, const RecordTicker&,
+                                                     const char*, bool,
+                                                     const char*, std::size_t,
+                                                     std::uint64_t);
 #ifdef COTCONV_SSE2
 template void write_record<simd::Sse2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
 template void write_record<simd::Avx2>(OutputBuffer&, const RecordTicker&,
                                        const RecordDate&, const RecordValues&);
+template char* put_usual_daily_record<simd::Sse2>(char*, SlackText, bool,
+                                                  const DateColumns&,
+                                                  const char*, std::size_t,
+                                                  std::uint64_t);
+template char* put_usual_history_record<simd::Sse2>(char*, const RecordTicker&,
+                                                    const char*, bool,
+                                                    const char*, std::size_t,
+                                                    std::uint64_t);
+template char* put_usual_daily_record<simd::Avx2>(char*, SlackText, bool,
+                                                  const DateColumns&,
+                                                  const char*, std::size_t,
+                                                  std::uint64_t);
+template char* put_usual_history_record<simd::Avx2>(char*, const RecordTicker&,
+                                                    const char*, bool,
+                                                    const char*, std::size_t,
+                                                    std::uint64_t);
 #endif
 
 }  // namespace cotconv

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -71,6 +72,27 @@ struct RecordDate {
   QuoteDate history_date;
   bool with_period;
 };
+
+// The records of a usual line, as the hot loop's second stage checked it,
+// written at `at` as write_record would write them; each returns the end.
+// The line's values are the `size` bytes (below 64) at `values`, digits
+// and the prices' one '.' or ',' alone, the four prices' ends at the bits
+// of `ends`, bit i for values[i]. kValuesReadAhead bytes are read from
+// `values`: they must be readable. The room at `at` must hold
+// usual_record_room() bytes of the ticker's size.
+std::size_t usual_record_room(std::size_t ticker_size);
+// A daily line's, with `ticker` from its code and the file's date columns.
+template <typename K = simd::Baseline>
+char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
+                             const DateColumns& columns, const char* values,
+                             std::size_t size, std::uint64_t ends);
+// A history line's, whose date field at `date_field` has the usual shape
+// dd/mm/yyyy and is a calendar date.
+template <typename K = simd::Baseline>
+char* put_usual_history_record(char* at, const RecordTicker& ticker,
+                               const char* date_field, bool with_period,
+                               const char* values, std::size_t size,
+                               std::uint64_t ends);
 
 // Writes one record. Never fails: the buffer remembers a failed write.
 // `K`: the set of blocks (simd.h) that copies the values.

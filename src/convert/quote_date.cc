@@ -42,33 +42,6 @@ bool within_calendar(QuoteDate date) {
   return date.day <= days;
 }
 
-// A date of the common shape dd/mm/yyyy whose digits are checked already:
-// `head` holds its first eight bytes and `tail` the eight from its third, in
-// memory order. Hot: kept inline in its callers.
-[[gnu::always_inline]] inline bool usual_date_from_words(std::uint64_t head,
-                                                         std::uint64_t tail,
-                                                         QuoteDate& date) {
-  // Each pair of digits as a number in its first byte: ten times the first
-  // and the second, no byte above 165.
-  const std::uint64_t head_values = head & 0x0F0F0F0F0F0F0F0FULL;
-  const std::uint64_t tail_values = tail & 0x0F0F0F0F0F0F0F0FULL;
-  const std::uint64_t head_pairs = head_values * 10 + (head_values >> 8);
-  const std::uint64_t tail_pairs = tail_values * 10 + (tail_values >> 8);
-  const auto day = static_cast<unsigned>(head_pairs & 0xFF);
-  const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
-  const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
-                    static_cast<unsigned>((tail_pairs >> 48) & 0xFF);
-  date = QuoteDate{static_cast<std::int32_t>(year),
-                   static_cast<std::int32_t>(month),
-                   static_cast<std::int32_t>(day)};
-  // Every month has its first 28 days.
-  if ((year - unsigned{rules::kFirstYear} <=
-       unsigned{rules::kLastYear - rules::kFirstYear}) &
-      (month - 1 < 12) & (day - 1 < 28))
-    return true;
-  return within_calendar(date);
-}
-
 }  // namespace
 
 bool is_calendar_date(QuoteDate date) { return within_calendar(date); }
@@ -151,12 +124,7 @@ bool date_from_history_field_read_ahead(SlackText field, QuoteDate& date) {
   if (text.size() == rules::kUsualHistoryDateSize &&
       std::endian::native == std::endian::little) {
     check_read_ahead(field, kHistoryDateReadAhead - text.size());
-    // Digits all but at the gaps, which are none.
-    constexpr unsigned kWhole = (1u << rules::kUsualHistoryDateSize) - 1;
-    constexpr unsigned kUsual = kWhole &
-                                ~(1u << rules::kUsualHistoryDateGaps[0]) &
-                                ~(1u << rules::kUsualHistoryDateGaps[1]);
-    if ((K::digit_bits(text.data()) & kWhole) == kUsual) {
+    if (is_usual_history_date(K::digit_bits(text.data()))) {
       std::uint64_t head;
       std::uint64_t tail;
       std::memcpy(&head, text.data(), 8);

@@ -7,6 +7,7 @@
 
 #include "convert/read_ahead.h"
 #include "convert/simd.h"
+#include "convert/value_rules.h"
 
 namespace cotconv {
 
@@ -20,6 +21,44 @@ struct QuoteDate {
 // True when `date` is a day of the calendar from 1 January 1900 to
 // 31 December 2099, leap years included; false for any other values.
 bool is_calendar_date(QuoteDate date);
+
+// True when the digit mask of a history date's first bytes, bit i for byte
+// i, is that of the usual shape dd/mm/yyyy: digits all but at the gaps.
+constexpr bool is_usual_history_date(unsigned digits) {
+  constexpr unsigned kWhole = (1u << rules::kUsualHistoryDateSize) - 1;
+  constexpr unsigned kUsual = kWhole &
+                              ~(1u << rules::kUsualHistoryDateGaps[0]) &
+                              ~(1u << rules::kUsualHistoryDateGaps[1]);
+  return (digits & kWhole) == kUsual;
+}
+
+// A date of the common shape dd/mm/yyyy whose digits are checked already:
+// `head` holds its first eight bytes and `tail` the eight from its third, in
+// memory order, on a little-endian machine: stores it in `date` and
+// returns whether it is a calendar date. Hot: kept inline in its callers.
+[[gnu::always_inline]] inline bool usual_date_from_words(std::uint64_t head,
+                                                         std::uint64_t tail,
+                                                         QuoteDate& date) {
+  // Each pair of digits as a number in its first byte: ten times the first
+  // and the second, no byte above 165.
+  const std::uint64_t head_values = head & 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t tail_values = tail & 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t head_pairs = head_values * 10 + (head_values >> 8);
+  const std::uint64_t tail_pairs = tail_values * 10 + (tail_values >> 8);
+  const auto day = static_cast<unsigned>(head_pairs & 0xFF);
+  const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
+  const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
+                    static_cast<unsigned>((tail_pairs >> 48) & 0xFF);
+  date = QuoteDate{static_cast<std::int32_t>(year),
+                   static_cast<std::int32_t>(month),
+                   static_cast<std::int32_t>(day)};
+  // Every month has its first 28 days.
+  if ((year - unsigned{rules::kFirstYear} <=
+       unsigned{rules::kLastYear - rules::kFirstYear}) &
+      (month - 1 < 12) & (day - 1 < 28))
+    return true;
+  return is_calendar_date(date);
+}
 
 // Reads `text` as a date written YYYYMMDD. True, with the date stored in
 // `date`, when it is exactly eight digits that give a calendar date from

@@ -17,6 +17,7 @@
 #include "convert/line_rest.h"
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
+#include "convert/usual_lines.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {
@@ -25,8 +26,6 @@ namespace {
 
 constexpr std::size_t kHistoryFields = 6;
 
-// True when the prices, which lie in `line`, pass their checks; otherwise
-// reports the first that fails.
 // The careful path's mark: its blocks are the plain ones, where it uses any.
 struct Careful : simd::Plain {};
 
@@ -37,6 +36,8 @@ inline constexpr bool kFast = !std::is_same_v<K, Careful>;
 template <typename K>
 using BlocksOf = std::conditional_t<kFast<K>, K, simd::Plain>;
 
+// True when the prices, which lie in `line`, pass their checks; otherwise
+// reports the first that fails.
 template <typename K>
 bool prices_pass(std::span<const std::string_view, 4> prices, SlackText line,
                  std::int64_t line_index, OutputBuffer& diagnostics) {
@@ -156,39 +157,29 @@ template <typename K>
   return true;
 }
 
-// What becomes of a piece that a NUL byte followed by text or its line's
-// length cut, or of one that follows a cut.
-struct CutPiece {
-  bool whole;               // it holds its whole line: convert it
-  std::int64_t last_index;  // the index of the last piece of the line read
-  bool after_cut;           // that piece was cut too
-};
-
-// Reports such a piece, at `line_index`, unless it holds its whole line,
-// which then goes on with only empty columns and blanks: `piece` then
-// points where the reader keeps it. Reads the pieces of the line
-// that follow it as far as needed, and reports them. Rare: kept out of the
-// loop, which converts a whole line as any other.
-[[gnu::noinline]] CutPiece take_cut_piece(LineReader& lines,
-                                          std::string_view& piece,
-                                          std::int64_t line_index,
-                                          bool after_cut,
-                                          OutputBuffer& diagnostics) {
-  const std::uint8_t flags = std::exchange(lines.piece_flags, 0);
-  const bool cut = (flags & kPieceCut) != 0;
-  if (!cut || after_cut || (flags & kPieceHadNul) != 0 ||
-      !may_be_whole(piece)) {
-    report_line(diagnostics, line_index,
-                cut || after_cut ? kLongLine : kNulByte, Hint::Without);
-    return {false, line_index, cut};
-  }
-  const LineRest rest = read_line_rest(lines, piece);
-  const CutPiece taken{rest.blank, line_index + rest.pieces, rest.last_cut};
-  if (!rest.blank)
-    for (std::int64_t i = line_index; i <= taken.last_index; ++i)
-      report_line(diagnostics, i, kLongLine, Hint::Without);
-  return taken;
+// A whole line that the two stages do not take, its piece with its line
+// end, through the field checks. Kept out of the stages' loop, whose
+// registers it would take.
+template <typename K>
+[[gnu::noinline, gnu::flatten]] bool convert_other_line(
+    SlackText piece, std::int64_t line_index, const FileContext& file,
+    LineFields& fields, OutputBuffer& out, OutputBuffer& diagnostics) {
+  trim_line_end(piece.text);
+  return convert_data_line<K>(piece, line_index, file, fields, out,
+                              diagnostics);
 }
+#ifdef COTCONV_SSE2
+// The AVX2 path's, compiled for it.
+template <>
+[[COTCONV_AVX2_TARGET, gnu::noinline, gnu::flatten]] bool
+convert_other_line<simd::Avx2>(SlackText piece, std::int64_t line_index,
+                               const FileContext& file, LineFields& fields,
+                               OutputBuffer& out, OutputBuffer& diagnostics) {
+  trim_line_end(piece.text);
+  return convert_data_line<simd::Avx2>(piece, line_index, file, fields, out,
+                                       diagnostics);
+}
+#endif
 
 // Where the loop over a file's data lines stopped.
 struct LinesDone {
@@ -209,7 +200,24 @@ template <typename K>
   LineFields fields;
   std::int64_t records = 0;
   std::string_view piece;
-  while (read_piece<BlocksOf<K>>(lines, piece)) {
+  const UsualFile usual{file.options.history_layout, file.options.with_period,
+                        file.options.x_prefix, file.history_ticker,
+                        &file.daily_columns};
+  const auto other_line = [&](std::string_view whole, std::int64_t index) {
+    return convert_other_line<K>(with_slack(lines, whole), index, file, fields,
+                                 output, diagnostics);
+  };
+  for (;;) {
+    // The whole lines the reader holds, but the first of a file, which may
+    // be a history file's.
+    if (kFast<K> && line_index > 0 && !after_cut) {
+      const UsualDone done = convert_usual_lines<BlocksOf<K>>(
+          lines, usual, line_index, output, other_line);
+      line_index += done.lines;
+      records += done.records;
+      if (output.failed) return {line_index, records, true, false};
+    }
+    if (!read_piece<BlocksOf<K>>(lines, piece)) break;
     trim_line_end(piece);
     // In the daily layout, a history file's lines would each be rejected.
     if (line_index == 0 && piece.find("RGA=") != std::string_view::npos)

@@ -29,6 +29,24 @@ namespace cotconv::simd {
 
 inline constexpr std::size_t kBlock = 16;
 
+// Where the hot loop's first stage writes the classes of its bytes: bit b
+// of mask byte j stands for byte 8 j + b, so that eight mask bytes read as
+// a word from any byte hold the bits of 64 bytes.
+struct ByteClassBits {
+  unsigned char* line_feeds;
+  unsigned char* separators;  // the field separators
+  unsigned char* digits;
+  unsigned char* points;  // the decimal separators, '.' and ','
+};
+
+// Stores the sixteen bits of a block, low byte first.
+inline void store_bits16(unsigned char* to, unsigned bits) {
+  auto word = static_cast<std::uint16_t>(bits);
+  if constexpr (std::endian::native == std::endian::big)
+    word = __builtin_bswap16(word);
+  std::memcpy(to, &word, 2);
+}
+
 // The scalar twins read eight bytes a word, in memory order whatever the
 // processor's: byte k of a word is its bits 8k to 8k + 7. Each test leaves
 // the high bit of the bytes it holds for, with no carry from one byte into
@@ -91,6 +109,9 @@ struct PlainBlocks {
     return scalar_bits(
         at, [](std::uint64_t w) { return equal8(w, rules::kQuote); });
   }
+  static unsigned line_feed_bits(const char* at) {
+    return scalar_bits(at, [](std::uint64_t w) { return equal8(w, '\n'); });
+  }
   static unsigned grouping_space_bits(const char* at) {
     return scalar_bits(at, [](std::uint64_t w) {
       std::uint64_t found = 0;
@@ -127,18 +148,19 @@ struct Sse2Blocks {
   static __m128i equal(__m128i bytes, char c) {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
   }
-  // A byte less the start of a range is within it when no more than the
-  // range's width, as an unsigned byte: min(b - first, width) == b - first.
-  // For the digits, first '0' and width 9:
-  //   byte             '/' 0x2F   '0' 0x30   '9' 0x39   ':' 0x3A
-  //   b - '0'              0xFF       0x00       0x09       0x0A
-  //   min(b - '0', 9)      0x09       0x00       0x09       0x09
-  //   equal                no         yes        yes        no
+  // A byte less the start of a range, moved by 0x80, is within it when
+  // below -128 plus the range's width, as a signed byte: the range then
+  // lies at the bottom of the signed bytes, and one compare finds it. For
+  // the digits, first '0' and width 9:
+  //   byte                 '/' 0x2F   '0' 0x30   '9' 0x39   ':' 0x3A
+  //   b - '0' + 0x80           0x7F       0x80       0x89       0x8A
+  //   as signed                 127       -128       -119       -118
+  //   below -128 + 9 + 1       no         yes        yes        no
   static __m128i within(__m128i bytes, char first, unsigned width) {
-    const __m128i from_first = _mm_sub_epi8(bytes, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(
-        _mm_min_epu8(from_first, _mm_set1_epi8(static_cast<char>(width))),
-        from_first);
+    const __m128i moved =
+        _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - first)));
+    return _mm_cmplt_epi8(
+        moved, _mm_set1_epi8(static_cast<char>(-128 + int(width) + 1)));
   }
   static unsigned digit_bits(const char* at) {
     return bits_of(
@@ -162,6 +184,9 @@ struct Sse2Blocks {
   }
   static unsigned quote_bits(const char* at) {
     return bits_of(equal(load(at), rules::kQuote));
+  }
+  static unsigned line_feed_bits(const char* at) {
+    return bits_of(equal(load(at), '\n'));
   }
   // However many grouping spaces kGroupingSpaces lists.
   static unsigned grouping_space_bits(const char* at) {
@@ -208,6 +233,17 @@ struct Sse2Blocks {
 // The 64-byte masks of a line, from four blocks of sixteen bytes.
 template <typename Blocks>
 struct By16 : Blocks {
+  // Stage one's classes of the 64 bytes at `at`, written as 64-bit masks
+  // to `to` (see ByteClassBits); each block's bytes are loaded once for all
+  // four, since the compiler merges the loads.
+  static void classify64(const char* at, ByteClassBits to) {
+    for (std::size_t i = 0; i < 64; i += kBlock) {
+      store_bits16(to.line_feeds + i / 8, Blocks::line_feed_bits(at + i));
+      store_bits16(to.separators + i / 8, Blocks::field_separator_bits(at + i));
+      store_bits16(to.digits + i / 8, Blocks::digit_bits(at + i));
+      store_bits16(to.points + i / 8, Blocks::decimal_separator_bits(at + i));
+    }
+  }
   // The field separators and whether a quote is among the 64 bytes.
   static std::uint64_t field_bits64(const char* at, bool& quotes) {
     std::uint64_t separators = 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "convert/simd.h"
 
@@ -56,12 +57,13 @@ struct Avx2 : Sse2 {
                                  _mm256_set1_epi8(-1));
     return bits_of32(field_separators32(low), field_separators32(high));
   }
+  // As Sse2's within: the digits at the bottom of the signed bytes.
   [[COTCONV_AVX2_TARGET]] static __m256i digits32(__m256i bytes) {
-    const __m256i from_zero =
-        _mm256_sub_epi8(bytes, _mm256_set1_epi8(rules::kFirstDigit));
-    return _mm256_cmpeq_epi8(
-        _mm256_min_epu8(from_zero, _mm256_set1_epi8(rules::kDigitCount - 1)),
-        from_zero);
+    const __m256i moved = _mm256_add_epi8(
+        bytes, _mm256_set1_epi8(static_cast<char>(0x80 - rules::kFirstDigit)));
+    return _mm256_cmpgt_epi8(
+        _mm256_set1_epi8(static_cast<char>(-128 + int{rules::kDigitCount})),
+        moved);
   }
   [[COTCONV_AVX2_TARGET]] static __m256i points32(__m256i bytes) {
     return equal32(
@@ -105,6 +107,21 @@ struct Avx2 : Sse2 {
                         commas_as_points32(load32(from)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32),
                         commas_as_points32(load32(from + 32)));
+  }
+  [[COTCONV_AVX2_TARGET]] static void store_bits32(unsigned char* to,
+                                                   __m256i found) {
+    const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
+    std::memcpy(to, &bits, 4);  // x86-64: low byte first
+  }
+  [[COTCONV_AVX2_TARGET]] static void classify64(const char* at,
+                                                 ByteClassBits to) {
+    for (std::size_t i = 0; i < 64; i += 32) {
+      const __m256i bytes = load32(at + i);
+      store_bits32(to.line_feeds + i / 8, equal32(bytes, '\n'));
+      store_bits32(to.separators + i / 8, field_separators32(bytes));
+      store_bits32(to.digits + i / 8, digits32(bytes));
+      store_bits32(to.points + i / 8, points32(bytes));
+    }
   }
   // Thirty-two bytes a step, as Sse2's, in one load.
   [[COTCONV_AVX2_TARGET]] static const char* find_byte(const char* at,

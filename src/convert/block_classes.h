@@ -1,0 +1,95 @@
+#ifndef COTCONV_CONVERT_BLOCK_CLASSES_H
+#define COTCONV_CONVERT_BLOCK_CLASSES_H
+
+// The hot loop's first stage: the bytes the reader holds, classified 64 at
+// a time, once, into the masks that the second stage (usual_lines.h) reads
+// each line from: its line feeds, its field separators, its digits and its
+// decimal separators. The classes come from value_rules.h through the
+// blocks of simd.h.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "convert/simd.h"
+
+namespace cotconv {
+
+// The bytes classified at once: 4 KiB, whose masks stay in the first-level
+// cache while the second stage reads them. A line that runs past a chunk is
+// classified again from its start with the next.
+inline constexpr std::size_t kChunkSize = 4096;
+
+// The masks of one class of a chunk's bytes, bit b of mask byte j for the
+// chunk's byte 8 j + b, with eight zero bytes after the last block's.
+using ClassMask = std::array<unsigned char, kChunkSize / 8 + 8>;
+
+// The classes of a chunk of `size` bytes, from its first byte on. No line
+// feed is set past `size`; the other classes hold what the bytes up to the
+// end of the last block of 64 hold.
+struct ChunkClasses {
+  ClassMask line_feeds;
+  ClassMask separators;
+  ClassMask digits;
+  ClassMask points;
+  std::size_t size;
+};
+
+// Classifies the `size` bytes at `at`, at most kChunkSize, with the blocks
+// `K`. Reads whole blocks of 64 bytes: up to 63 bytes past `size`, which
+// must be readable.
+template <typename K>
+inline void classify_chunk(const char* at, std::size_t size,
+                           ChunkClasses& chunk) {
+  const std::size_t blocks = (size + 63) / 64;
+  for (std::size_t b = 0; b < blocks; ++b)
+    K::classify64(
+        at + 64 * b,
+        {chunk.line_feeds.data() + 8 * b, chunk.separators.data() + 8 * b,
+         chunk.digits.data() + 8 * b, chunk.points.data() + 8 * b});
+  for (ClassMask* mask :
+       {&chunk.line_feeds, &chunk.separators, &chunk.digits, &chunk.points})
+    std::fill_n(mask->data() + 8 * blocks, 8, 0);
+  // The line feeds past `size` are the next chunk's.
+  if (size % 8 != 0)
+    chunk.line_feeds[size / 8] &=
+        static_cast<unsigned char>((1u << size % 8) - 1);
+  std::fill(chunk.line_feeds.data() + (size + 7) / 8,
+            chunk.line_feeds.data() + 8 * blocks, 0);
+  chunk.size = size;
+}
+
+// The bits of a class from the chunk's byte `at` on, bit i for byte at + i:
+// the eight mask bytes from the one that holds `at`'s bit, read as a word,
+// less the bits of the bytes before `at`. The word's top bits are then
+// zeros, not the bytes': kClassBits of them are the bytes' at least. For the
+// separators of a text at byte 8 j + 3, bits drawn in the text's order:
+//
+//   text        ...FR0000120271;NOM;40.10...
+//   word        ...............1...1......     64 bits from byte 8 j
+//   >> 3        ............1...1.........000  from byte 8 j + 3; 61 bits
+//                                              are the bytes', 3 are zeros
+inline constexpr std::size_t kClassBits = 57;
+inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
+  return simd::load8(reinterpret_cast<const char*>(mask.data()) + at / 8) >>
+         (at % 8);
+}
+
+// The position of the lowest bit set in `bits`, 64 when none is.
+inline std::size_t lowest_bit(std::uint64_t bits) {
+  return static_cast<unsigned>(std::countr_zero(bits));
+}
+
+// The line feeds of the chunk's block of 64 bytes `block`, bit i for its
+// byte i.
+inline std::uint64_t line_feeds_of_block(const ChunkClasses& chunk,
+                                         std::size_t block) {
+  return simd::load8(reinterpret_cast<const char*>(chunk.line_feeds.data()) +
+                     8 * block);
+}
+
+}  // namespace cotconv
+
+#endif

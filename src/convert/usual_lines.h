@@ -1,0 +1,255 @@
+#ifndef COTCONV_CONVERT_USUAL_LINES_H
+#define COTCONV_CONVERT_USUAL_LINES_H
+
+// The hot loop's second stage: each whole line the reader holds, judged
+// from the masks of the first stage (block_classes.h) and written as its
+// record (prn_record.h), with no other look at its bytes than the code's
+// letters, the date's digits and the copy. It takes the usual line alone,
+// which it can prove valid: one separator between fields, a code that is an
+// ISIN of ASCII letters and digits or a short Sicovam number, a history date
+// written dd/mm/yyyy, values of digits and the prices' one '.' or ','. Any
+// other line goes to the field checks (quote_file.cc), which judge it and
+// report it as they would have: the rules come from the same homes
+// (value_rules.h, and the mask forms beside each check), so the two never
+// differ on a line both take.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "convert/block_classes.h"
+#include "convert/code_check.h"
+#include "convert/line_reader.h"
+#include "convert/output_buffer.h"
+#include "convert/price_check.h"
+#include "convert/prn_record.h"
+#include "convert/quote_date.h"
+#include "convert/value_rules.h"
+
+namespace cotconv {
+
+// What the second stage needs of a file.
+struct UsualFile {
+  bool history_layout;
+  bool with_period;
+  bool x_prefix;
+  RecordTicker history_ticker;       // the history layout's
+  const DateColumns* daily_columns;  // the daily layout's
+};
+
+// Where the records go: the room of the output buffer, written through a
+// cursor of its own. A store through a pointer to bytes may change any
+// value that lies in memory, so that every value read from the buffer or
+// the file would otherwise be read again after each record.
+struct RecordCursor {
+  OutputBuffer& out;
+  char* at;           // the end of the records written
+  const char* limit;  // the end of the room
+};
+
+// Takes the records written into the buffer.
+inline void commit_cursor(RecordCursor& cursor) {
+  commit(cursor.out, cursor.at);
+}
+
+// Takes what the buffer holds since a write through it.
+inline void follow_buffer(RecordCursor& cursor) {
+  cursor.at = cursor.out.data.data() + cursor.out.used;
+  cursor.limit = cursor.out.data.data() + cursor.out.data.size();
+}
+
+// The room for a record of `ticker`, made as write_record makes it, so that
+// the output is flushed, and may fail, at the same records on every path.
+inline char* make_room(RecordCursor& cursor, std::string_view ticker) {
+  const std::size_t room = usual_record_room(ticker.size());
+  if (static_cast<std::size_t>(cursor.limit - cursor.at) < room) {
+    commit_cursor(cursor);
+    reserve(cursor.out, room);
+    follow_buffer(cursor);
+  }
+  return cursor.at;
+}
+
+// True when the values of a line, its `size` bytes (at most kClassBits)
+// from the first price on, are five fields one separator apart that end
+// with a digit and pass their checks, from the masks of the bytes, bit i for
+// byte i: `separators` holds those of the values alone. Four separators:
+// three cleared from the bottom, each by s & (s - 1), leave the last alone,
+// one bit; none is first or follows another when s & (s << 1 | 1) is 0:
+//
+//   values        40.10;40,55;39.80;40.20;1234567
+//   separators    .....1.....1.....1.....1.......
+//   one cleared   ...........1.....1.....1.......
+//   two cleared   .................1.....1.......
+//   three         .......................1.......   one bit: the last
+//   s & (s<<1|1)  ...............................   none first nor doubled
+inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
+                         std::uint64_t points, std::size_t size) {
+  std::uint64_t last = separators & (separators - 1);
+  last &= last - 1;
+  last &= last - 1;
+  return last != 0 && (last & (last - 1)) == 0 &&
+         (separators & ((separators << 1) | 1)) == 0 &&
+         ((digits >> (size - 1)) & 1) != 0 &&
+         values_pass_on_masks(separators, digits, points, size, last);
+}
+
+// Writes the record of `line`, its text before its line end, from the
+// chunk's byte `at` on, through `cursor`, and returns true, when it is a
+// usual line; false, with nothing written, otherwise. The masks run past the
+// line's end: what they show there counts for nothing, since every field found
+// must end before the values, which end with the line. `K`: the blocks that
+// read the code's letters and copy the values. Hot: kept inline.
+template <typename K, bool kHistory>
+[[gnu::always_inline]] inline bool convert_usual_line(
+    const ChunkClasses& chunk, std::size_t at, const char* line,
+    std::size_t size, const char* readable_end, const UsualFile& file,
+    RecordCursor& cursor) {
+  const std::uint64_t separators = class_bits(chunk.separators, at);
+  const std::uint64_t digits = class_bits(chunk.digits, at);
+  const std::size_t first_size = lowest_bit(separators);
+  QuoteDate history_date;
+  std::string_view code(line, first_size);
+  std::size_t values_at = first_size + 1;
+  if constexpr (kHistory) {
+    if (first_size != rules::kUsualHistoryDateSize ||
+        !is_usual_history_date(static_cast<unsigned>(digits)) ||
+        std::endian::native != std::endian::little)
+      return false;
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, line, 8);
+    std::memcpy(&tail, line + 2, 8);
+    if (!usual_date_from_words(head, tail, history_date)) return false;
+  } else {
+    if (first_size == rules::kIsinSize) {
+      if (!is_usual_isin(K::ascii_letter_bits(line),
+                         static_cast<unsigned>(digits)))
+        return false;
+    } else {
+      if (first_size - 1 >= rules::kShortSicovamDigits) return false;
+      const std::uint64_t all = (std::uint64_t{1} << first_size) - 1;
+      if ((digits & all) != all) return false;
+      code = short_sicovam_ticker(code);
+      if (code.empty()) return false;
+    }
+    // The name, which no record holds, runs to the next separator, found
+    // among the same bits when the code and the name are short.
+    const std::uint64_t name_end = separators & (separators - 1);
+    const std::size_t name_stop = lowest_bit(name_end);
+    if (name_stop >= kClassBits || name_stop == values_at) return false;
+    values_at = name_stop + 1;
+  }
+  if (values_at >= size || size - values_at > kClassBits) return false;
+  const std::size_t values_size = size - values_at;
+  const std::uint64_t value_separators =
+      class_bits(chunk.separators, at + values_at) &
+      ((std::uint64_t{1} << values_size) - 1);
+  if (!usual_values(value_separators, class_bits(chunk.digits, at + values_at),
+                    class_bits(chunk.points, at + values_at), values_size))
+    return false;
+  if constexpr (kHistory) {
+    char* const at_record = make_room(cursor, file.history_ticker.text.text);
+    cursor.at = put_usual_history_record<K>(
+        at_record, file.history_ticker, line, file.with_period,
+        line + values_at, values_size, value_separators);
+  } else {
+    char* const at_record = make_room(cursor, code);
+    cursor.at = put_usual_daily_record<K>(
+        at_record, {code, readable_end}, file.x_prefix, *file.daily_columns,
+        line + values_at, values_size, value_separators);
+  }
+  return true;
+}
+
+// Where convert_usual_lines stopped.
+struct UsualDone {
+  std::int64_t lines;    // the lines taken
+  std::int64_t records;  // the records written
+};
+
+// convert_usual_lines, for the history layout or the daily one.
+template <typename K, bool kHistory, typename Other>
+inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
+                                      std::int64_t first_index,
+                                      OutputBuffer& out, Other&& other) {
+  const char* const data = lines.buffer.data();
+  const char* const readable_end = data + lines.buffer.size();
+  const std::size_t end = std::min(lines.end, lines.first_nul);
+  const UsualFile usual = file;
+  RecordCursor cursor{out, nullptr, nullptr};
+  follow_buffer(cursor);
+  UsualDone done{0, 0};
+  ChunkClasses chunk;
+  std::size_t start = lines.begin;
+  while (start < end) {
+    const std::size_t size = std::min(end - start, kChunkSize);
+    // The reader keeps kReadAhead readable bytes past its data.
+    classify_chunk<K>(data + start, size, chunk);
+    std::size_t at = 0;  // the next line's first byte in the chunk
+    bool long_line = false;
+    bool failed = false;
+    // The line feeds a block of 64 bytes at a time, each ending a line.
+    for (std::size_t block = 0; block * 64 < size && !long_line && !failed;
+         ++block) {
+      for (std::uint64_t feeds = line_feeds_of_block(chunk, block); feeds != 0;
+           feeds &= feeds - 1) {
+        const std::size_t feed = 64 * block + lowest_bit(feeds);
+        const std::size_t line_size = feed - at;
+        if (line_size >= kMaxPieceLength) {
+          long_line = true;
+          break;
+        }
+        const char* const line = data + start + at;
+        const std::size_t text_size =
+            line_size - (line_size > 0 && line[line_size - 1] == '\r');
+        if (convert_usual_line<K, kHistory>(chunk, at, line, text_size,
+                                            readable_end, usual, cursor)) {
+          done.records += 1;
+        } else {
+          commit_cursor(cursor);
+          done.records += other(std::string_view(line, line_size + 1),
+                                first_index + done.lines);
+          follow_buffer(cursor);
+        }
+        done.lines += 1;
+        at = feed + 1;
+        // Only a flush, of this loop or of the field checks, fails it.
+        if (out.failed) {
+          failed = true;
+          break;
+        }
+      }
+    }
+    start += at;
+    // A line longer than a piece, one that the reader has not read to its
+    // end, or one longer than a chunk: the reader hands it out.
+    if (failed || long_line || start == end || at == 0) break;
+  }
+  lines.begin = start;
+  commit_cursor(cursor);
+  return done;
+}
+
+// Converts the whole lines that `lines` holds, from its next piece on, each
+// of them line `first_index` and on: a line that ends with a line feed
+// read already, shorter than a piece and before any NUL byte. A usual line
+// is written here; `other(piece, index)`, which returns whether it wrote a
+// record, converts any other, its piece whole as the reader would hand it
+// out. Stops at the first line it cannot take, or when the output fails;
+// the reader's next piece is then that line's.
+template <typename K, typename Other>
+inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
+                                     std::int64_t first_index,
+                                     OutputBuffer& out, Other&& other) {
+  return file.history_layout ? convert_layout_lines<K, true>(
+                                   lines, file, first_index, out, other)
+                             : convert_layout_lines<K, false>(
+                                   lines, file, first_index, out, other);
+}
+
+}  // namespace cotconv
+
+#endif
