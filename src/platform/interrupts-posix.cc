@@ -70,13 +70,18 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
     // a file that another run drew the same ten characters for.
     // The text changes only while nothing is registered.
     output_to_remove.store(nullptr);
-    temporary_name = std::string(directory) + next_temporary_name(names);
+    // The last name first, when its output was renamed away: taken since,
+    // by a leftover or another run, it is passed over as any other.
+    if (attempt > 0 || !names.last_free)
+      names.last = next_temporary_name(names);
+    temporary_name = std::string(directory) + names.last;
     output_to_remove.store(temporary_name.c_str());
     // 0666 less the umask: the permissions of any new file.
     fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  names.last_free = false;
   if (fd < 0) {
     output_to_remove.store(nullptr);
     return false;

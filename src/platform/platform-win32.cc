@@ -90,7 +90,11 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
   // for a new one.
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
        ++attempt) {
-    temporary_name = std::string(directory) + next_temporary_name(names);
+    // The last name first, when its output was renamed away: taken since,
+    // by a leftover or another run, it is passed over as any other.
+    if (attempt > 0 || !names.last_free)
+      names.last = next_temporary_name(names);
+    temporary_name = std::string(directory) + names.last;
     wide_name = system_path(temporary_name);
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
     handle = CreateFileW(wide_name.c_str(), GENERIC_WRITE,
@@ -100,6 +104,7 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
         GetLastError() != ERROR_ALREADY_EXISTS)
       break;
   }
+  names.last_free = false;
   const DWORD error = GetLastError();
   if (handle != INVALID_HANDLE_VALUE) output_to_remove = std::move(wide_name);
   ReleaseSRWLockExclusive(&output_lock);

@@ -58,12 +58,19 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
 struct TemporaryNames {
   std::uint64_t state = 0;
   bool seeded = false;
+  // The name drawn last, without its directory, and whether the output
+  // written under it has since been renamed away: the next output then
+  // takes it first. An ext4 folder's index places each name by its hash,
+  // so that one name used again and again stays in one place, where a new
+  // name for every file made a batch of small files a tenth slower.
+  std::string last;
+  bool last_free = false;
 };
 
 // Creates a new, empty file for writing in `directory` (a directory part
 // with its final separator, or empty for the current directory), under a
 // name of the program's own that no other process uses (see
-// is_temporary_name), drawn from `names`, and stores its path in
+// is_temporary_name), taken from `names`, and stores its path in
 // `temporary_name`. From then until keep_output_on_interrupt an interrupt
 // removes it: the two happen as one step, so that no moment leaves it
 // behind. `temporary_name` must stay unchanged until then. False on

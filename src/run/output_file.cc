@@ -135,6 +135,7 @@ bool put_output_in_place(FileHandle output, const std::string& output_name,
     return false;
   }
   outputs.temporary_exists = false;
+  outputs.temporary_names.last_free = true;
   keep_output_on_interrupt();
   return true;
 }
