@@ -3,7 +3,8 @@
 # of small daily files, each run into a new empty folder, the commands run in
 # turn (A B A B ...) so that the machine's other work falls on both alike.
 # Prints, for each program, the median of its run-by-run ratios over the
-# loop's time, with the least and the largest.
+# loop's time, with the least and the largest, and for each program after
+# the first the same over the first program's time in the same round.
 #
 #   bench/small_files.sh INPUTS WORK PAIRS COTCONV...
 #
@@ -39,18 +40,27 @@ run_in_empty() {
   echo $((end - start))
 }
 
-declare -A ratios
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# summary RATIO...: the median, the least and the largest.
+summary() {
+  printf '%s\n' "$@" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f), %d pairs", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
+}
+
+declare -A ratios over_first
 for ((round = 0; round <= pairs; round++)); do
   for program in "$@"; do
     time_program=$(run_in_empty convert "$program")
     time_safe=$(run_in_empty loop)
     ((round == 0)) && continue
-    ratios[$program]+="$(awk -v a="$time_program" -v b="$time_safe" \
-      'BEGIN { printf "%.3f", a / b }') "
+    ratios[$program]+="$(ratio "$time_program" "$time_safe") "
+    [ "$program" = "$1" ] && time_first=$time_program
+    over_first[$program]+="$(ratio "$time_program" "$time_first") "
   done
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for program in "$@"; do
-  printf '%s %s\n' "$program" "$(printf '%s\n' ${ratios[$program]} | sort -n |
-    awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f), %d pairs", v[int((NR + 1) / 2)], v[1], v[NR], NR }')"
+  echo "$program over the loop: $(summary ${ratios[$program]})"
+  [ "$program" = "$1" ] ||
+    echo "$program over $1: $(summary ${over_first[$program]})"
 done
