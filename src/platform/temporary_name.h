@@ -20,8 +20,8 @@ namespace cotconv {
 // killed run from ever stopping a later one, where every process has the
 // same id (a container's first process).
 inline std::string next_temporary_name(TemporaryNames& names) {
-  // splitmix64: every 64-bit state is visited once, so that a run never
-  // draws the same name twice.
+  // splitmix64: a counter, mixed, whose draws do not repeat in a run; a
+  // name that repeats all the same is only a taken name.
   names.state += 0x9E3779B97F4A7C15u;
   std::uint64_t mix = names.state;
   mix = (mix ^ mix >> 30) * 0xBF58476D1CE4E5B9u;

@@ -26,7 +26,8 @@ struct InputFile {
   std::int64_t unread = -1;  // the bytes before a regular file's end, or -1
 };
 
-// Opens the input `path` into `input`, its identity asked when `wanted`.
+// Opens the input `path` into `input`, its identity asked when
+// `identity_wanted`.
 InputOpening open_input(const std::string& path, InputFile& input,
                         bool identity_wanted) {
   const InputOpening opening =
