@@ -39,7 +39,7 @@ TEST(RunDroppedFiles, WritesEachOutputBesideItsInput) {
   const std::string second = (root / "b" / "20100614.txt").string();
   const char* files[] = {first.c_str(), second.c_str()};
   testing::internal::CaptureStdout();
-  const BatchEnd end = run_dropped_files(2, files);
+  const BatchEnd end = run_dropped_files(ConversionOptions{}, 2, files);
   std::string out = testing::internal::GetCapturedStdout();
   std::erase(out, '\r');  // a text stream's line ends on Windows
   fs::current_path(before);
@@ -73,7 +73,7 @@ TEST(RunDroppedFiles, AFileGoneSinceTheDropIsNotConverted) {
   fs::current_path(root);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const BatchEnd end = run_dropped_files(2, files);
+  const BatchEnd end = run_dropped_files(ConversionOptions{}, 2, files);
   std::string out = testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
   std::erase(out, '\r');

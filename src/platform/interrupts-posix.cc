@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
 
 namespace cotconv {
 
@@ -37,57 +38,50 @@ sigset_t interrupt_set() {
   return set;
 }
 
-// Random bytes from the kernel; failing that, from the clock, the process
-// id and a counter, which still differ from one attempt to the next.
-void random_bytes(unsigned char* bytes, std::size_t size) {
-  if (::getrandom(bytes, size, GRND_NONBLOCK) == static_cast<ssize_t>(size))
-    return;
-  static unsigned counter = 0;
+// The seed of a run's temporary names: random bytes from the kernel, asked
+// once; failing that, the clock and the process id, which still differ from
+// one run to the next.
+std::uint64_t temporary_names_seed() {
+  std::uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) ==
+      static_cast<ssize_t>(sizeof seed))
+    return seed;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^
-                      static_cast<std::uint64_t>(now.tv_sec) << 30 ^
-                      static_cast<std::uint64_t>(::getpid()) << 40 ^ ++counter;
-  for (std::size_t i = 0; i < size; ++i) {
-    mix = mix * 6364136223846793005u + 1442695040888963407u;
-    bytes[i] = static_cast<unsigned char>(mix >> 56);
-  }
-}
-
-// A dot first keeps the name out of every mask that does not begin with a
-// dot. Ten random letters and digits keep runs at once apart, and a name
-// left by a killed run from ever stopping a later one, where every process
-// has the same id (a container's first process).
-std::string random_temporary_name() {
-  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char bytes[10];
-  random_bytes(bytes, sizeof bytes);
-  std::string name = ".cotconv-";
-  for (const unsigned char byte : bytes)
-    name += kAlphabet[byte % kAlphabet.size()];
-  return name + ".tmp";
+  return static_cast<std::uint64_t>(now.tv_nsec) ^
+         static_cast<std::uint64_t>(now.tv_sec) << 30 ^
+         static_cast<std::uint64_t>(::getpid()) << 40;
 }
 
 }  // namespace
 
-bool create_temporary_output(std::string_view directory,
+bool create_temporary_output(std::string_view directory, TemporaryNames& names,
                              std::string& temporary_name, FileHandle& file) {
+  if (!names.seeded) {
+    names.state = temporary_names_seed();
+    names.seeded = true;
+  }
   int fd = -1;
   // A name that is taken, by a leftover or by another run, is passed over
   // for a new one.
   for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     // The name is registered before the file exists, so that no moment
     // leaves it behind. An interrupt before the creation could remove only
-    // a file that another process drew the same ten random characters for.
+    // a file that another run drew the same ten characters for.
     // The text changes only while nothing is registered.
     output_to_remove.store(nullptr);
-    temporary_name = std::string(directory) + random_temporary_name();
+    // The last name first, when its output was renamed away: taken since,
+    // by a leftover or another run, it is passed over as any other.
+    if (attempt > 0 || !names.last_free)
+      names.last = next_temporary_name(names);
+    temporary_name = std::string(directory) + names.last;
     output_to_remove.store(temporary_name.c_str());
     // 0666 less the umask: the permissions of any new file.
     fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
+  names.last_free = false;
   if (fd < 0) {
     output_to_remove.store(nullptr);
     return false;

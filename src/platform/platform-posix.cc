@@ -33,10 +33,13 @@ FileIdentity identity_of(const struct stat& status) {
 }  // namespace
 
 InputOpening open_input_file(const std::string& path, FileHandle& file,
-                             std::int64_t& size, FileIdentity* identity) {
+                             InputStatus& input, bool /*identity_wanted*/) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return InputOpening::Failed;
   // open() succeeds on a directory; reading one is not converting a file.
+  // The same status gives the size, which saves the read that would only
+  // find the end, and the identity, which the checks of the output's name
+  // and of the run's own log then need not ask.
   struct stat status;
   const bool known = ::fstat(fd, &status) == 0;
   if (!known || S_ISDIR(status.st_mode)) {
@@ -46,12 +49,13 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
     return known ? InputOpening::Directory : InputOpening::Failed;
   }
   file.value = fd;
-  if (identity != nullptr) *identity = identity_of(status);
+  input.identity = identity_of(status);
+  input.identity_known = true;
   // A size of 0 does not mean the file is empty: the kernel's own files
   // (/proc, /sys) report 0 whatever they hold.
-  size = S_ISREG(status.st_mode) && status.st_size > 0
-             ? static_cast<std::int64_t>(status.st_size)
-             : -1;
+  input.size = S_ISREG(status.st_mode) && status.st_size > 0
+                   ? static_cast<std::int64_t>(status.st_size)
+                   : -1;
   return InputOpening::Opened;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/interrupts-win32.h"
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
 #include "platform/wide-win32.h"
 #include "text/ansi_letters.h"
 
@@ -35,8 +36,8 @@ HANDLE open_for_query(const std::string& path) {
 }  // namespace
 
 InputOpening open_input_file(const std::string& path, FileHandle& file,
-                             std::int64_t& size, FileIdentity* identity) {
-  size = -1;  // asking for it would take a call of its own
+                             InputStatus& input, bool identity_wanted) {
+  input = InputStatus{};  // the size would take a call of its own
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened: ask
   // what it is first, so that a directory is not reported as a file that
   // cannot be opened.
@@ -51,40 +52,35 @@ InputOpening open_input_file(const std::string& path, FileHandle& file,
                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
           file))
     return InputOpening::Failed;
-  if (identity != nullptr) open_file_identity(file, *identity);
+  if (identity_wanted)
+    input.identity_known = open_file_identity(file, input.identity);
   return InputOpening::Opened;
 }
 
 namespace {
 
-// An extension of its own keeps the name out of masks such as *.prn and
-// *.txt. Ten random letters and digits (one case: Windows names ignore it)
-// keep runs at once apart, and a name left by a killed run from ever
-// stopping a later one; without the system's generator, the clock, the
-// process id and a counter still differ from one attempt to the next.
-std::string random_temporary_name() {
-  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static unsigned counter = 0;
+// The seed of a run's temporary names, from the system's generator, asked
+// once; failing that, the clock and the process id, which still differ from
+// one run to the next.
+std::uint64_t temporary_names_seed() {
+  unsigned low = 0;
+  unsigned high = 0;
+  if (rand_s(&low) == 0 && rand_s(&high) == 0)
+    return std::uint64_t{high} << 32 | low;
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
-  std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) ^
-                      std::uint64_t{GetCurrentProcessId()} << 40 ^ ++counter;
-  std::string name = ".cotconv-";
-  for (int i = 0; i < 10; ++i) {
-    unsigned value = 0;
-    if (rand_s(&value) != 0) {
-      mix = mix * 6364136223846793005u + 1442695040888963407u;
-      value = static_cast<unsigned>(mix >> 33);
-    }
-    name += kAlphabet[value % kAlphabet.size()];
-  }
-  return name + ".tmp";
+  return static_cast<std::uint64_t>(now.QuadPart) ^
+         std::uint64_t{GetCurrentProcessId()} << 40;
 }
 
 }  // namespace
 
-bool create_temporary_output(std::string_view directory,
+bool create_temporary_output(std::string_view directory, TemporaryNames& names,
                              std::string& temporary_name, FileHandle& file) {
+  if (!names.seeded) {
+    names.state = temporary_names_seed();
+    names.seeded = true;
+  }
   // Under the lock, an interrupt either comes before the file exists or
   // finds its name registered.
   AcquireSRWLockExclusive(&output_lock);
@@ -94,7 +90,11 @@ bool create_temporary_output(std::string_view directory,
   // for a new one.
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
        ++attempt) {
-    temporary_name = std::string(directory) + random_temporary_name();
+    // The last name first, when its output was renamed away: taken since,
+    // by a leftover or another run, it is passed over as any other.
+    if (attempt > 0 || !names.last_free)
+      names.last = next_temporary_name(names);
+    temporary_name = std::string(directory) + names.last;
     wide_name = system_path(temporary_name);
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
     handle = CreateFileW(wide_name.c_str(), GENERIC_WRITE,
@@ -104,6 +104,7 @@ bool create_temporary_output(std::string_view directory,
         GetLastError() != ERROR_ALREADY_EXISTS)
       break;
   }
+  names.last_free = false;
   const DWORD error = GetLastError();
   if (handle != INVALID_HANDLE_VALUE) output_to_remove = std::move(wide_name);
   ReleaseSRWLockExclusive(&output_lock);

@@ -26,25 +26,56 @@ enum class InputOpening {
   Failed,     // the file could not be opened; last_system_error() says why
 };
 
+// Which file a name leads to, whatever the name: device and inode, or
+// volume serial number and file index.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What the opening of an input tells of its file.
+struct InputStatus {
+  // The file's size when it is a regular file whose size came with the
+  // opening and is not 0, otherwise -1.
+  std::int64_t size = -1;
+  // The opened file's identity, when `identity_known`: always on POSIX,
+  // where the status that the opening asks holds it; on Windows only when
+  // it was wanted, since it takes a call of its own there.
+  FileIdentity identity;
+  bool identity_known = false;
+};
+
 // Opens an existing file for reading, in binary: the reader does the text
-// translation itself so that every platform reads alike. `size` is the
-// file's size when it is a regular file whose size came with the opening and
-// is not 0, otherwise -1.
-// When `identity` is given, it receives the opened file's identity (see
-// FileIdentity), or stays as it was when that cannot be asked.
-struct FileIdentity;
+// translation itself so that every platform reads alike.
 InputOpening open_input_file(const std::string& path, FileHandle& file,
-                             std::int64_t& size,
-                             FileIdentity* identity = nullptr);
+                             InputStatus& status, bool identity_wanted);
+
+// Where the random part of a run's temporary names comes from: the system
+// is asked once a run for a seed, then each name is drawn from a small
+// generator (see temporary_name.h). Runs at once have seeds of their own;
+// the exclusive creation passes over a name that is taken all the same.
+struct TemporaryNames {
+  std::uint64_t state = 0;
+  bool seeded = false;
+  // The name drawn last, without its directory, and whether the output
+  // written under it has since been renamed away: the next output then
+  // takes it first. An ext4 folder's index places each name by its hash,
+  // so that one name used again and again stays in one place, where a new
+  // name for every file made a batch of small files a tenth slower.
+  std::string last;
+  bool last_free = false;
+};
 
 // Creates a new, empty file for writing in `directory` (a directory part
 // with its final separator, or empty for the current directory), under a
 // name of the program's own that no other process uses (see
-// is_temporary_name), and stores its path in `temporary_name`. From then
-// until keep_output_on_interrupt an interrupt removes it: the two happen as
-// one step, so that no moment leaves it behind. `temporary_name` must stay
-// unchanged until then. False on failure; last_system_error() says why.
-bool create_temporary_output(std::string_view directory,
+// is_temporary_name), taken from `names`, and stores its path in
+// `temporary_name`. From then until keep_output_on_interrupt an interrupt
+// removes it: the two happen as one step, so that no moment leaves it
+// behind. `temporary_name` must stay unchanged until then. False on
+// failure; last_system_error() says why.
+bool create_temporary_output(std::string_view directory, TemporaryNames& names,
                              std::string& temporary_name, FileHandle& file);
 
 // True for the names create_temporary_output gives, which an enumeration
@@ -99,14 +130,6 @@ enum class SystemErrorKind {
 
 // Which common cause an error code of last_system_error() is.
 SystemErrorKind classify_system_error(int error);
-
-// Which file a name leads to, whatever the name: device and inode, or
-// volume serial number and file index.
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 // What asking for an identity found.
 enum class IdentityQuery {

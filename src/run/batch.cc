@@ -19,11 +19,22 @@ namespace cotconv {
 
 namespace {
 
-// An opened input, and where its end is when known.
+// An opened input, what its opening told, and where its end is when known.
 struct InputFile {
   FileHandle handle;
-  std::int64_t unread;  // the bytes before a regular file's end, or -1
+  InputStatus status;
+  std::int64_t unread = -1;  // the bytes before a regular file's end, or -1
 };
+
+// Opens the input `path` into `input`, its identity asked when
+// `identity_wanted`.
+InputOpening open_input(const std::string& path, InputFile& input,
+                        bool identity_wanted) {
+  const InputOpening opening =
+      open_input_file(path, input.handle, input.status, identity_wanted);
+  input.unread = input.status.size;
+  return opening;
+}
 
 // Knowing the size from the opening saves the last read, which would only
 // find the end: one system call for every file of a batch of small files. A
@@ -75,8 +86,7 @@ bool take_layout_from_first_line(InputFile& input, const std::string& path,
                                  Workspace& work, ConversionOptions& options) {
   options.history_layout = first_line_names_rga(input, work);
   close_file(input.handle);
-  if (open_input_file(path, input.handle, input.unread) == InputOpening::Opened)
-    return true;
+  if (open_input(path, input, false) == InputOpening::Opened) return true;
   print_file_error(opening_error(), path, last_system_error());
   return false;
 }
@@ -124,8 +134,8 @@ EntryResult write_output(InputFile& input, std::string_view entry,
                          Workspace& work) {
   FileIdentity existing;
   const FileIdentity* replaced = &existing;
-  switch (check_output_name(input.handle, input_path, output_name, work.outputs,
-                            existing)) {
+  switch (check_output_name(input.handle, input.status, input_path, output_name,
+                            work.outputs, existing)) {
     case OutputNameCheck::Clash:
       return EntryResult::Skipped;
     case OutputNameCheck::Refused:
@@ -191,10 +201,8 @@ EntryResult convert_entry(const ConversionOptions& given_options,
   const std::string input_path = std::string(directory) + entry;
   // Written with the entry's first messages or before its output.
   print_out({progress_text(input_path)});
-  InputFile input{};
-  FileIdentity identity;
-  switch (open_input_file(input_path, input.handle, input.unread,
-                          identity_wanted(work.streams, identity))) {
+  InputFile input;
+  switch (open_input(input_path, input, log_check_wanted(work.streams))) {
     case InputOpening::Directory:
       print_out({skip_text(input_path, Skip::Directory)});
       print_folder_hint(work.typed);
@@ -205,7 +213,7 @@ EntryResult convert_entry(const ConversionOptions& given_options,
     case InputOpening::Opened:
       break;
   }
-  if (is_own_log(work.streams, identity, input_path)) {
+  if (is_own_log(work.streams, input.status, input_path)) {
     close_file(input.handle);
     return EntryResult::Skipped;
   }
@@ -314,12 +322,13 @@ BatchEnd run_batch(const RunOptions& options) {
   return end_batch(batch);
 }
 
-BatchEnd run_dropped_files(int count, const char* const* files) {
+BatchEnd run_dropped_files(const ConversionOptions& options, int count,
+                           const char* const* files) {
   Batch batch;
   start_output(batch.work.diagnostics, diagnostics_sink());
   batch.work.layout_from_first_line = true;
   for (int i = 0; i < count; ++i) {
-    switch (convert_mask(files[i], ConversionOptions{}, true, batch)) {
+    switch (convert_mask(files[i], options, true, batch)) {
       case MaskEnd::NoMatch:  // gone since it was dropped
         batch.skipped = true;
         break;

@@ -21,12 +21,13 @@ enum class BatchEnd {
 BatchEnd run_batch(const RunOptions& options);
 
 // Converts the `count` files dropped on the program, each as if it were a
-// mask of its own, with the default options but the layout, which each
-// file's first line shows ("RGA=": a history), writing each output in the
+// mask of its own, with `options` but the layout, which each file's first
+// line shows ("RGA=": a history), writing each output in the
 // folder of its input (the current folder of a program started by a drop
 // is none the user chose). A folder dropped is skipped, as a mask's folder
 // is. The messages and the count are those of one run.
-BatchEnd run_dropped_files(int count, const char* const* files);
+BatchEnd run_dropped_files(const ConversionOptions& options, int count,
+                           const char* const* files);
 
 }  // namespace cotconv
 

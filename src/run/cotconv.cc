@@ -22,6 +22,13 @@ constexpr int kExitSuccess = 0;  // every matching entry converted, or help
 constexpr int kExitFailure = 1;  // an entry was not converted, or no match
 constexpr int kExitUsage = 2;    // no argument, or an unknown option
 
+// What the environment adds to the options of every conversion, a
+// command's and a drop's alike: the tests force a hot path, and compare
+// the paths' outputs byte for byte.
+void add_environment(ConversionOptions& options) {
+  options.hot_path = hot_path_named(std::getenv("COTCONV_HOT_PATH"));
+}
+
 // Runs the command; `counted` tells whether the batch's count was printed.
 int run_command(const CommandLine& command, bool& counted) {
   switch (command.action) {
@@ -42,8 +49,7 @@ int run_command(const CommandLine& command, bool& counted) {
       break;
   }
   RunOptions options = command.options;
-  // The tests compare the paths' outputs byte for byte.
-  options.hot_path = hot_path_named(std::getenv("COTCONV_HOT_PATH"));
+  add_environment(options);
   const BatchEnd end = run_batch(options);
   counted = end == BatchEnd::AllConverted || end == BatchEnd::SomeSkipped;
   if (counted) end_count_line();  // the count was the batch's last message
@@ -72,7 +78,9 @@ int run_cotconv(int argc, const char* const* argv) {
   bool counted = false;
   try {
     if (launch == Launch::Drop) {
-      const BatchEnd end = run_dropped_files(argc - 1, argv + 1);
+      ConversionOptions options;
+      add_environment(options);
+      const BatchEnd end = run_dropped_files(options, argc - 1, argv + 1);
       status = end == BatchEnd::AllConverted ? kExitSuccess : kExitFailure;
       counted = end != BatchEnd::Failed;
     } else {

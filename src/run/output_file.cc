@@ -1,36 +1,10 @@
 #include "run/output_file.h"
 
-#include <algorithm>
-
 #include "run/console.h"
 
 namespace cotconv {
 
 namespace {
-
-// A file system gives a removed file's number to a new one: an output of
-// this run that another run has replaced since may lend its identity to
-// that run's next file. The name it was written under says whether it is
-// still there.
-bool was_written_by_this_run(const FileIdentity& output,
-                             const RunOutputs& outputs) {
-  // The names are walked only on a match, which is rare: the search of a
-  // batch over its own outputs stays a comparison of identities.
-  for (std::size_t i = 0; i < outputs.written.size(); ++i) {
-    if (outputs.written[i] != output) continue;
-    std::size_t name_at = 0;
-    for (std::size_t skipped = 0; skipped < i; ++skipped)
-      name_at = outputs.written_names.find('\0', name_at) + 1;
-    const std::size_t name_end = outputs.written_names.find('\0', name_at);
-    FileIdentity now;
-    if (existing_file_identity(
-            outputs.written_names.substr(name_at, name_end - name_at), now) ==
-            IdentityQuery::Known &&
-        now == output)
-      return true;
-  }
-  return false;
-}
 
 OutputNameCheck report_input_clash(const std::string& input_path) {
   print_out({skip_text(input_path, Skip::OutputIsInput)});
@@ -74,11 +48,13 @@ void print_file_error(FileErrorText text, std::string_view name, int error) {
       {text.before, name, text.after, cause_line(system_error_cause(error))});
 }
 
-OutputNameCheck check_output_name(FileHandle input,
+OutputNameCheck check_output_name(FileHandle input, const InputStatus& status,
                                   const std::string& input_path,
                                   const std::string& output_name,
-                                  const RunOutputs& outputs,
-                                  FileIdentity& replaced) {
+                                  RunOutputs& outputs, FileIdentity& replaced) {
+  // Asked before the conversion, since what it finds decides whether the
+  // entry is converted at all: the name may be a folder's, or lead to the
+  // input, or to an output of this run.
   FileIdentity& output = replaced;
   switch (existing_file_identity(output_name, output)) {
     case IdentityQuery::NoFile:
@@ -92,10 +68,12 @@ OutputNameCheck check_output_name(FileHandle input,
     case IdentityQuery::Known:
       break;
   }
-  FileIdentity identity;
-  if (!open_file_identity(input, identity) || identity == output)
+  FileIdentity identity = status.identity;
+  if ((!status.identity_known && !open_file_identity(input, identity)) ||
+      identity == output)
     return report_input_clash(input_path);
-  if (was_written_by_this_run(output, outputs)) {
+  if (written_by_this_run(outputs.written, output) !=
+      WrittenCheck::NotWritten) {
     print_out({output_written_text(input_path, output_name)});
     return OutputNameCheck::Clash;
   }
@@ -104,7 +82,8 @@ OutputNameCheck check_output_name(FileHandle input,
 
 bool create_output(std::string_view directory, const std::string& output_name,
                    RunOutputs& outputs, FileHandle& output) {
-  if (create_temporary_output(directory, outputs.temporary, output)) {
+  if (create_temporary_output(directory, outputs.temporary_names,
+                              outputs.temporary, output)) {
     outputs.open_temporary = output;
     outputs.temporary_exists = true;
     return true;
@@ -137,34 +116,26 @@ FileHandle hold_replaced(const std::string& output_name,
 
 bool put_output_in_place(FileHandle output, const std::string& output_name,
                          const FileIdentity* replaced, RunOutputs& outputs) {
-  // The identity survives the rename; a later entry must not replace it.
-  FileIdentity identity;
-  if (!open_file_identity(output, identity)) {
-    fail_output(output, creation_error(), output_name, last_system_error(),
-                outputs);
-    return false;
-  }
   if (!close_temporary(output, outputs)) {  // a late write failure
     fail_closed_output(write_error(), output_name, last_system_error(),
                        outputs);
     return false;
   }
   // Remembered first: a memory shortage must not come once the output has
-  // its name.
-  const std::size_t names_size = outputs.written_names.size();
-  outputs.written_names.append(output_name.c_str(), output_name.size() + 1);
-  outputs.written.push_back(identity);
+  // its name. Its identity is asked only when a later output's name is
+  // found taken (see WrittenOutputs).
+  remember_output(outputs.written, output_name);
   const FileHandle held = hold_replaced(output_name, replaced, outputs);
   const bool renamed = replace_output(outputs.temporary, output_name);
   const int error = last_system_error();
   release_replaced_file(outputs.replaced.get(), held);
   if (!renamed) {
-    outputs.written.pop_back();
-    outputs.written_names.resize(names_size);
+    forget_last_output(outputs.written);
     fail_closed_output(creation_error(), output_name, error, outputs);
     return false;
   }
   outputs.temporary_exists = false;
+  outputs.temporary_names.last_free = true;
   keep_output_on_interrupt();
   return true;
 }

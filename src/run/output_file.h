@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/platform.h"
 #include "run/texts.h"
+#include "run/written_outputs.h"
 
 namespace cotconv {
 
@@ -21,21 +21,18 @@ namespace cotconv {
 // of the temporary output being written, which must stay unchanged from its
 // creation until it is put in place or removed (an interrupt reads it);
 // whether that output is still open, and whether it still exists, for an
-// entry whose work is cut short.
+// entry whose work is cut short; where the temporary names come from.
 // The files the outputs replace are closed away from the run's path where
 // that pays (see hold_replaced_file), and all closed when the run ends.
 struct EndReplacedFiles {
   void operator()(ReplacedFiles* files) const { end_replaced_files(files); }
 };
 struct RunOutputs {
-  // The outputs this run has put in place: the file each was then, and the
-  // name it was given, each name ended by a NUL in `written_names`, in the
-  // same order. A batch of many files keeps a few bytes for each.
-  std::vector<FileIdentity> written;
-  std::string written_names;
+  WrittenOutputs written;
   std::string temporary;
   FileHandle open_temporary;
   bool temporary_exists = false;
+  TemporaryNames temporary_names;
   std::unique_ptr<ReplacedFiles, EndReplacedFiles> replaced;
 };
 
@@ -54,16 +51,16 @@ enum class OutputNameCheck {
              // end as on a failed creation
 };
 
-// Checks that an output named `output_name` would destroy neither the input
-// (`input`, opened from `input_path`) nor an earlier output of this run; a
-// file whose identity cannot be known is taken for the input. Prints the
-// message of a clash or a refusal. Never fails otherwise. Stores the
-// identity of the file the output would replace in `replaced`.
-OutputNameCheck check_output_name(FileHandle input,
+// Checks that an output named `output_name` would destroy neither the
+// opened input (`input`, opened from `input_path` with the status `status`)
+// nor an earlier output of this run; a file whose identity cannot be known
+// is taken for the input, or for an earlier output. Prints the message of a
+// clash or a refusal. Never fails otherwise. Stores the identity of the
+// file the output would replace in `replaced`.
+OutputNameCheck check_output_name(FileHandle input, const InputStatus& status,
                                   const std::string& input_path,
                                   const std::string& output_name,
-                                  const RunOutputs& outputs,
-                                  FileIdentity& replaced);
+                                  RunOutputs& outputs, FileIdentity& replaced);
 
 // Creates the temporary output of `output_name` in `directory` (a directory
 // part with its final separator, or empty for the current directory) and
@@ -87,10 +84,9 @@ void fail_output(FileHandle output, FileErrorText text, std::string_view name,
 // Closes the complete temporary output, gives it the name `output_name`,
 // replacing the file of that name in one step, and remembers it as this
 // run's; `replaced` is the identity of the file it replaces, or null when
-// none had the name. False when a step fails (its identity cannot be asked,
-// the close reports a late write failure, or the rename is refused): the
-// error is then printed under `output_name` and the temporary output
-// removed.
+// none had the name. False when a step fails (the close reports a late
+// write failure, or the rename is refused): the error is then printed under
+// `output_name` and the temporary output removed.
 bool put_output_in_place(FileHandle output, const std::string& output_name,
                          const FileIdentity* replaced, RunOutputs& outputs);
 

@@ -5,15 +5,16 @@
 
 namespace cotconv {
 
-FileIdentity* identity_wanted(const StreamFiles& streams,
-                              FileIdentity& identity) {
-  return streams.output_is_file || streams.error_is_file ? &identity : nullptr;
+bool log_check_wanted(const StreamFiles& streams) {
+  return streams.output_is_file || streams.error_is_file;
 }
 
-bool is_own_log(const StreamFiles& streams, const FileIdentity& identity,
+bool is_own_log(const StreamFiles& streams, const InputStatus& input,
                 std::string_view input_path) {
-  const bool own = (streams.output_is_file && identity == streams.output) ||
-                   (streams.error_is_file && identity == streams.error);
+  const bool own =
+      input.identity_known &&
+      ((streams.output_is_file && input.identity == streams.output) ||
+       (streams.error_is_file && input.identity == streams.error));
   if (own) print_out({skip_text(input_path, Skip::OwnLog)});
   return own;
 }

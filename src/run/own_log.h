@@ -11,16 +11,15 @@
 
 namespace cotconv {
 
-// Where an input's identity is to be stored when the opening gives it:
-// `identity` when a standard stream is a file, null otherwise, so that a
-// run to the console asks nothing more.
-FileIdentity* identity_wanted(const StreamFiles& streams,
-                              FileIdentity& identity);
+// True when a standard stream is a file, so that an opened input's
+// identity is wanted for is_own_log: a run to the console asks nothing
+// more.
+bool log_check_wanted(const StreamFiles& streams);
 
-// True when the opened input, of identity `identity` (stored when
-// identity_wanted asked for it), is a file that a standard stream leads to;
-// its skip message is then printed. Nothing of it has been read.
-bool is_own_log(const StreamFiles& streams, const FileIdentity& identity,
+// True when the opened input, of status `input` (its identity asked when
+// log_check_wanted), is a file that a standard stream leads to; its skip
+// message is then printed. Nothing of it has been read.
+bool is_own_log(const StreamFiles& streams, const InputStatus& input,
                 std::string_view input_path);
 
 }  // namespace cotconv

@@ -25,32 +25,18 @@ std::string creation_error(const std::string& cause) {
 // is lost.
 TEST(ErrorPaths, IdentitiesNamesAndPatterns) {
   const Case cases[] = {
-      // The fstat calls of the files the program opens: the input's at its
-      // opening (1), its identity beside an existing output (2), the
-      // output's before it is put in place (3). A program that takes an
-      // unknown input identity for another file's replaces the older
-      // output, which may be the input itself.
-      {.name = "the input's identity cannot be known",
+      // The input's status, asked at its opening, holds its identity: a
+      // program that goes on without it may take the input for another
+      // file, and replace it with its own output.
+      {.name = "the input's status cannot be known",
        .args = {"*.txt"},
        .files = kOneOlder,
        .out = progress("20100614.txt") +
-              "Fichier '20100614.txt' ignore : le fichier de sortie serait le "
-              "fichier d'entree.\n" +
-              count(0),
+              "Erreur ouverture fichier '20100614.txt'\n  Cause : erreur "
+              "d'entree-sortie : disque ou support defectueux ou retire.\n",
        .status = 1,
        .only = Only::Posix,
-       .setting = failing("fstat-file", "2")},
-      // A program that goes on without the output's identity puts the
-      // output in place unguarded, or reports nothing and leaves the
-      // temporary file.
-      {.name = "the output's identity cannot be known",
-       .args = {"*.txt"},
-       .files = kOneOlder,
-       .out = creation_error(
-           "erreur d'entree-sortie : disque ou support defectueux ou retire"),
-       .status = 1,
-       .only = Only::Posix,
-       .setting = failing("fstat-file", "3")},
+       .setting = failing("fstat-file", "1")},
       // The first temporary name is taken, as by the leftover of a killed
       // run that had this run's name: a creation that gives up at the first
       // name taken fails every later run too.
@@ -62,6 +48,18 @@ TEST(ErrorPaths, IdentitiesNamesAndPatterns) {
        .status = 0,
        .only = Only::Posix,
        .setting = failing("open", "2", "EEXIST")},
+      // The next output takes the name the last one was written under,
+      // here taken since (open 4: the second output's): a run that counts
+      // on that name being free ends at the second file.
+      {.name = "the last output's temporary name is taken since",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", kDay2}, {"20100615.txt", kDay2}},
+       .changed = {{"20100614.prn", kDay2Prn},
+                   {"20100615.prn", kHeader + "1,D,100615,0,1,2,3,4,5,0\r\n"}},
+       .out = progress("20100614.txt") + progress("20100615.txt") + count(2),
+       .status = 0,
+       .only = Only::Posix,
+       .setting = failing("open", "4", "EEXIST")},
       // Leftovers of killed runs, under either form of temporary name: a
       // run that converts one, removes one or stops at one destroys what
       // the user may still want, or converts nothing.

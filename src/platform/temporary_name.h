@@ -1,0 +1,43 @@
+#ifndef COTCONV_PLATFORM_TEMPORARY_NAME_H
+#define COTCONV_PLATFORM_TEMPORARY_NAME_H
+
+// The temporary names of both platforms, drawn from a run's seed: asking
+// the system for random bytes at every file cost a batch of small files a
+// call each, and bought nothing that the exclusive creation does not give.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace cotconv {
+
+// The next name of `names`, already seeded: a dot first keeps it out of
+// every mask that does not begin with a dot, and the extension of its own
+// out of masks such as *.prn and *.txt. Ten letters and digits (one case:
+// Windows names ignore it) keep runs at once apart, and a name left by a
+// killed run from ever stopping a later one, where every process has the
+// same id (a container's first process).
+inline std::string next_temporary_name(TemporaryNames& names) {
+  // splitmix64: a counter, mixed, whose draws do not repeat in a run; a
+  // name that repeats all the same is only a taken name.
+  names.state += 0x9E3779B97F4A7C15u;
+  std::uint64_t mix = names.state;
+  mix = (mix ^ mix >> 30) * 0xBF58476D1CE4E5B9u;
+  mix = (mix ^ mix >> 27) * 0x94D049BB133111EBu;
+  mix ^= mix >> 31;
+  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".cotconv-";
+  // 36 to the tenth power is below 2 to the 52nd: the ten letters take
+  // distinct bits of the draw.
+  for (int i = 0; i < 10; ++i) {
+    name += kAlphabet[mix % kAlphabet.size()];
+    mix /= kAlphabet.size();
+  }
+  return name + ".tmp";
+}
+
+}  // namespace cotconv
+
+#endif
