@@ -188,6 +188,15 @@ char* put_ticker(char* at, const RecordTicker& ticker) {
   return at;
 }
 
+// The room a record takes, with the read-ahead of its copies: every path
+// reserves the same, so that the output is flushed, and may fail, at the
+// same records on every path.
+constexpr std::size_t record_room(std::size_t ticker_size,
+                                  std::size_t values_room) {
+  return ticker_size + kTickerReadAhead + kMaxDateColumns + values_room +
+         kRecordPunctuation;
+}
+
 // Reserves room for a record whose date columns come next, and writes its
 // ticker. Each piece's room is what its copy writes: the ticker's and the
 // values' copies may write a whole block of read-ahead bytes.
@@ -199,10 +208,8 @@ char* start_record(OutputBuffer& out, const RecordTicker& ticker,
       values.passed_block_check
           ? kValuesReadAhead
           : std::max(values_span(values), kValuesReadAhead);
-  return put_ticker(
-      reserve(out, text.size() + kTickerReadAhead + kMaxDateColumns +
-                       values_room + kRecordPunctuation),
-      ticker);
+  return put_ticker(reserve(out, record_room(text.size(), values_room)),
+                    ticker);
 }
 
 // Writes the record's prices, volume and end.
@@ -286,8 +293,7 @@ char* put_usual_values(char* at, const char* values, std::size_t size,
 }
 
 std::size_t usual_record_room(std::size_t ticker_size) {
-  return ticker_size + kTickerReadAhead + kMaxDateColumns + kValuesReadAhead +
-         kRecordPunctuation;
+  return record_room(ticker_size, kValuesReadAhead);
 }
 
 template <typename K>

@@ -66,14 +66,6 @@ void unquote_fields(std::span<std::string_view> fields) {
 // many.
 using LineFields = std::array<std::string_view, kDailyFields + 1>;
 
-// What stays the same for every line of a file.
-struct FileContext {
-  // A copy: read through a reference, each line would load it anew.
-  ConversionOptions options;
-  const DateColumns& daily_columns;  // the daily layout's date
-  RecordTicker history_ticker;       // the history layout's ticker
-};
-
 // The careful path's split: every field looked at, a character at a time.
 SplitLine split_line_carefully(std::string_view line,
                                std::span<std::string_view> fields) {
@@ -200,9 +192,6 @@ template <typename K>
   LineFields fields;
   std::int64_t records = 0;
   std::string_view piece;
-  const UsualFile usual{file.options.history_layout, file.options.with_period,
-                        file.options.x_prefix, file.history_ticker,
-                        &file.daily_columns};
   const auto other_line = [&](std::string_view whole, std::int64_t index) {
     return convert_other_line<K>(with_slack(lines, whole), index, file, fields,
                                  output, diagnostics);
@@ -212,7 +201,7 @@ template <typename K>
     // be a history file's.
     if (kFast<K> && line_index > 0 && !after_cut) {
       const UsualDone done = convert_usual_lines<BlocksOf<K>>(
-          lines, usual, line_index, output, other_line);
+          lines, file, line_index, output, other_line);
       line_index += done.lines;
       records += done.records;
       if (output.failed) return {line_index, records, true, false};

@@ -21,6 +21,7 @@
 
 #include "convert/block_classes.h"
 #include "convert/code_check.h"
+#include "convert/conversion_options.h"
 #include "convert/line_reader.h"
 #include "convert/output_buffer.h"
 #include "convert/price_check.h"
@@ -30,13 +31,13 @@
 
 namespace cotconv {
 
-// What the second stage needs of a file.
-struct UsualFile {
-  bool history_layout;
-  bool with_period;
-  bool x_prefix;
-  RecordTicker history_ticker;       // the history layout's
-  const DateColumns* daily_columns;  // the daily layout's
+// What stays the same for every line of a file, for both stages and the
+// field checks.
+struct FileContext {
+  // A copy: read through a reference, each line would load it anew.
+  ConversionOptions options;
+  const DateColumns& daily_columns;  // the daily layout's date
+  RecordTicker history_ticker;       // the history layout's ticker
 };
 
 // Where the records go: the room of the output buffer, written through a
@@ -105,7 +106,7 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
 template <typename K, bool kHistory>
 [[gnu::always_inline]] inline bool convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
-    std::size_t size, const char* readable_end, const UsualFile& file,
+    std::size_t size, const char* readable_end, const FileContext& file,
     RecordCursor& cursor) {
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
@@ -153,13 +154,13 @@ template <typename K, bool kHistory>
   if constexpr (kHistory) {
     char* const at_record = make_room(cursor, file.history_ticker.text.text);
     cursor.at = put_usual_history_record<K>(
-        at_record, file.history_ticker, line, file.with_period,
+        at_record, file.history_ticker, line, file.options.with_period,
         line + values_at, values_size, value_separators);
   } else {
     char* const at_record = make_room(cursor, code);
     cursor.at = put_usual_daily_record<K>(
-        at_record, {code, readable_end}, file.x_prefix, *file.daily_columns,
-        line + values_at, values_size, value_separators);
+        at_record, {code, readable_end}, file.options.x_prefix,
+        file.daily_columns, line + values_at, values_size, value_separators);
   }
   return true;
 }
@@ -172,13 +173,14 @@ struct UsualDone {
 
 // convert_usual_lines, for the history layout or the daily one.
 template <typename K, bool kHistory, typename Other>
-inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
+inline UsualDone convert_layout_lines(LineReader& lines,
+                                      const FileContext& file,
                                       std::int64_t first_index,
                                       OutputBuffer& out, Other&& other) {
   const char* const data = lines.buffer.data();
   const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
-  const UsualFile usual = file;
+  const FileContext usual = file;
   RecordCursor cursor{out, nullptr, nullptr};
   follow_buffer(cursor);
   UsualDone done{0, 0};
@@ -241,13 +243,14 @@ inline UsualDone convert_layout_lines(LineReader& lines, const UsualFile& file,
 // out. Stops at the first line it cannot take, or when the output fails;
 // the reader's next piece is then that line's.
 template <typename K, typename Other>
-inline UsualDone convert_usual_lines(LineReader& lines, const UsualFile& file,
+inline UsualDone convert_usual_lines(LineReader& lines, const FileContext& file,
                                      std::int64_t first_index,
                                      OutputBuffer& out, Other&& other) {
-  return file.history_layout ? convert_layout_lines<K, true>(
-                                   lines, file, first_index, out, other)
-                             : convert_layout_lines<K, false>(
-                                   lines, file, first_index, out, other);
+  return file.options.history_layout
+             ? convert_layout_lines<K, true>(lines, file, first_index, out,
+                                             other)
+             : convert_layout_lines<K, false>(lines, file, first_index, out,
+                                              other);
 }
 
 }  // namespace cotconv

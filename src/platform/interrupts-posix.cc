@@ -57,10 +57,6 @@ std::uint64_t temporary_names_seed() {
 
 bool create_temporary_output(std::string_view directory, TemporaryNames& names,
                              std::string& temporary_name, FileHandle& file) {
-  if (!names.seeded) {
-    names.state = temporary_names_seed();
-    names.seeded = true;
-  }
   int fd = -1;
   // A name that is taken, by a leftover or by another run, is passed over
   // for a new one.
@@ -70,18 +66,15 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
     // a file that another run drew the same ten characters for.
     // The text changes only while nothing is registered.
     output_to_remove.store(nullptr);
-    // The last name first, when its output was renamed away: taken since,
-    // by a leftover or another run, it is passed over as any other.
-    if (attempt > 0 || !names.last_free)
-      names.last = next_temporary_name(names);
-    temporary_name = std::string(directory) + names.last;
+    temporary_name =
+        std::string(directory) +
+        temporary_name_to_try(names, attempt, temporary_names_seed);
     output_to_remove.store(temporary_name.c_str());
     // 0666 less the umask: the permissions of any new file.
     fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  names.last_free = false;
   if (fd < 0) {
     output_to_remove.store(nullptr);
     return false;

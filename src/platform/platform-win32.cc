@@ -77,10 +77,6 @@ std::uint64_t temporary_names_seed() {
 
 bool create_temporary_output(std::string_view directory, TemporaryNames& names,
                              std::string& temporary_name, FileHandle& file) {
-  if (!names.seeded) {
-    names.state = temporary_names_seed();
-    names.seeded = true;
-  }
   // Under the lock, an interrupt either comes before the file exists or
   // finds its name registered.
   AcquireSRWLockExclusive(&output_lock);
@@ -90,11 +86,9 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
   // for a new one.
   for (unsigned attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE;
        ++attempt) {
-    // The last name first, when its output was renamed away: taken since,
-    // by a leftover or another run, it is passed over as any other.
-    if (attempt > 0 || !names.last_free)
-      names.last = next_temporary_name(names);
-    temporary_name = std::string(directory) + names.last;
+    temporary_name =
+        std::string(directory) +
+        temporary_name_to_try(names, attempt, temporary_names_seed);
     wide_name = system_path(temporary_name);
     // FILE_SHARE_DELETE lets the interrupt handler remove it while open.
     handle = CreateFileW(wide_name.c_str(), GENERIC_WRITE,
@@ -104,7 +98,6 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
         GetLastError() != ERROR_ALREADY_EXISTS)
       break;
   }
-  names.last_free = false;
   const DWORD error = GetLastError();
   if (handle != INVALID_HANDLE_VALUE) output_to_remove = std::move(wide_name);
   ReleaseSRWLockExclusive(&output_lock);

@@ -38,6 +38,23 @@ inline std::string next_temporary_name(TemporaryNames& names) {
   return name + ".tmp";
 }
 
+// The name, without its directory, that the creation of a new output tries
+// at its `attempt`-th try: the last name drawn first, when its output was
+// renamed away, then new ones, since a name taken since, by a leftover or
+// another run, is passed over as any other. `seed` gives the run's seed, asked
+// once. The name handed out is no longer free.
+inline const std::string& temporary_name_to_try(TemporaryNames& names,
+                                                unsigned attempt,
+                                                std::uint64_t (*seed)()) {
+  if (!names.seeded) {
+    names.state = seed();
+    names.seeded = true;
+  }
+  if (attempt > 0 || !names.last_free) names.last = next_temporary_name(names);
+  names.last_free = false;
+  return names.last;
+}
+
 }  // namespace cotconv
 
 #endif
