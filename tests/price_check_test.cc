@@ -225,4 +225,20 @@ TEST(ValuesPassReadAhead, TrueOnlyWhenEveryValuePasses) {
   }
 }
 
+// The run finder serves whatever kMaxPriceDecimals is: each length against
+// a walk over the bits, on every pattern of 16 bits (the top ones zeros).
+TEST(RunsOfAtLeast, StartsOfEveryRunLongEnough) {
+  for (int length = 1; length <= 9; ++length) {
+    SCOPED_TRACE(length);
+    for (std::uint64_t bits = 0; bits < (1u << 16); ++bits) {
+      std::uint64_t starts = 0;
+      for (int i = 0; i + length <= 64; ++i) {
+        const std::uint64_t run = ((std::uint64_t{1} << length) - 1) << i;
+        if ((bits & run) == run) starts |= std::uint64_t{1} << i;
+      }
+      ASSERT_EQ(runs_of_at_least(bits, length), starts) << bits;
+    }
+  }
+}
+
 }  // namespace

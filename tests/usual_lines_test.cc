@@ -92,7 +92,7 @@ TEST(BlockClasses, EveryByteReadBackFromEveryOffset) {
 // unusual, which go to the field checks and must be judged as on the
 // careful path. "@" stands for a name of varying length, so that the ends
 // of the chunks and of the reads fall everywhere in the lines.
-constexpr std::array<std::string_view, 34> kDailyLines = {
+constexpr std::array<std::string_view, 38> kDailyLines = {
     "FR0000120271;@;40.10;40,55;39.80;40.20;1234567\r\n"sv,
     "012005;@;12,50;12,90;12,10;12,45;5000\r\n"sv,
     "FR0000120271\t@\t40.10\t40.55\t39.8\t40\t1\n"sv,
@@ -126,13 +126,19 @@ constexpr std::array<std::string_view, 34> kDailyLines = {
     "5\r\n"sv,
     "FR0000120271;@;1;2;3;4;5\0;6\r\n"sv,  // a NUL byte, text after it
     "FR0000120271;@;1;2;3;4;5\0\r\n"sv,
+    // Lines that end early, each before one that would finish it: the
+    // fields found past a line feed are the next line's.
+    "FR0000120271;@\r\n"sv,
+    "X;1;2;3;4;5\r\n"sv,
+    "FR0000120271;@;1;2\n"sv,
+    "3;4;5\r\n"sv,
     "FR0000120271;@;1;2;3;4;5"sv,  // a line feed far off: see below
     "+12005;@;1;2;3;4;5\r\n"sv,
     "12005,00;@;1;2;3;4;5\r\n"sv,
 };
 
 // The history layout's.
-constexpr std::array<std::string_view, 12> kHistoryLines = {
+constexpr std::array<std::string_view, 14> kHistoryLines = {
     "11/06/2010;3500.10;3540.25;3490.00;3520.75;0\r\n"sv,
     "29/02/2012;1;2;3;4;5\n"sv,
     "29/02/2011;1;2;3;4;5\r\n"sv,  // no such day: rejected
@@ -145,6 +151,8 @@ constexpr std::array<std::string_view, 12> kHistoryLines = {
     "11/06/2010;1;2;3;4\r\n"sv,
     "11/06/2010;1;2;3;4;5;6\r\n"sv,
     "11/06/2010 ;1;2;3;4;5\r\n"sv,
+    "11/06/2010;1;2\r\n"sv,  // ends early, before one that would finish it
+    "3;4;5\r\n"sv,
 };
 
 // A file of `count` lines, each a line of `lines` in turn with its "@" made

@@ -23,8 +23,11 @@ namespace cotconv {
 inline constexpr std::size_t kChunkSize = 4096;
 
 // The masks of one class of a chunk's bytes, bit b of mask byte j for the
-// chunk's byte 8 j + b, with eight zero bytes after the last block's.
-using ClassMask = std::array<unsigned char, kChunkSize / 8 + 8>;
+// chunk's byte 8 j + b, with kClassSlack zero bytes after the last block's:
+// the second stage reads a line's values' bits from up to kClassBits bytes
+// past the chunk's last, before it knows where the line ends.
+inline constexpr std::size_t kClassSlack = 16;
+using ClassMask = std::array<unsigned char, kChunkSize / 8 + kClassSlack>;
 
 // The classes of a chunk of `size` bytes, from its first byte on. No line
 // feed is set past `size`; the other classes hold what the bytes up to the
@@ -51,7 +54,7 @@ inline void classify_chunk(const char* at, std::size_t size,
          chunk.digits.data() + 8 * b, chunk.points.data() + 8 * b});
   for (ClassMask* mask :
        {&chunk.line_feeds, &chunk.separators, &chunk.digits, &chunk.points})
-    std::fill_n(mask->data() + 8 * blocks, 8, 0);
+    std::fill_n(mask->data() + 8 * blocks, kClassSlack, 0);
   // The line feeds past `size` are the next chunk's.
   if (size % 8 != 0)
     chunk.line_feeds[size / 8] &=

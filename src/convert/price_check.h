@@ -50,6 +50,26 @@ static_assert(kVolumeReadAhead <= kReadAhead);
 template <typename K = simd::Baseline>
 bool is_valid_volume_read_ahead(SlackText field);
 
+// The bits that start a run of at least `length` ones in `bits`, each
+// found by doubling the run it has found so far: a run of 5 takes three
+// shifts, not four.
+//
+//   bits          .11111..1111.111111
+//   1 + 1         .1111...111..11111.   a run of 2
+//   2 + 2         .11.....1....111...   of 4
+//   4 + 1         .1...........11....   of 5
+inline constexpr std::uint64_t runs_of_at_least(std::uint64_t bits,
+                                                int length) {
+  std::uint64_t found = bits;  // the starts of runs of `covered` ones
+  int covered = 1;
+  while (2 * covered <= length) {
+    found &= found >> covered;
+    covered *= 2;
+  }
+  if (covered < length) found &= found >> (length - covered);
+  return found;
+}
+
 // The check of the four prices and the volume of a line at once, on the
 // masks of their `size` bytes (below 64), bit i for byte i: `separators`
 // holds the four prices' ends alone, the volume runs from the last of them,
@@ -87,9 +107,8 @@ inline bool values_pass_on_masks(std::uint64_t separators, std::uint64_t digits,
   // keeps the lowest of them alone. A run of kMaxPriceDecimals + 2 is a
   // point followed by one digit too many.
   const std::uint64_t runs = (separators - others) & ~separators;
-  std::uint64_t run_too_long = runs;
-  for (int shift = 1; shift <= rules::kMaxPriceDecimals + 1; ++shift)
-    run_too_long &= runs >> shift;
+  const std::uint64_t run_too_long =
+      runs_of_at_least(runs, rules::kMaxPriceDecimals + 2);
   const std::uint64_t alone = ((separators << 1) | 1) & (separators >> 1);
   // Each such byte must be a point, the lowest of its price's, and not
   // alone: the tests made as one.

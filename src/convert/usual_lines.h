@@ -48,6 +48,7 @@ struct RecordCursor {
   OutputBuffer& out;
   char* at;           // the end of the records written
   const char* limit;  // the end of the room
+  bool failed;        // a flush for room failed: the last record is lost
 };
 
 // Takes the records written into the buffer.
@@ -69,6 +70,7 @@ inline char* make_room(RecordCursor& cursor, std::string_view ticker) {
     commit_cursor(cursor);
     reserve(cursor.out, room);
     follow_buffer(cursor);
+    cursor.failed = cursor.out.failed;
   }
   return cursor.at;
 }
@@ -97,17 +99,19 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
          values_pass_on_masks(separators, digits, points, size, last);
 }
 
-// Writes the record of `line`, its text before its line end, from the
-// chunk's byte `at` on, through `cursor`, and returns true, when it is a
-// usual line; false, with nothing written, otherwise. The masks run past the
-// line's end: what they show there counts for nothing, since every field found
-// must end before the values, which end with the line. `K`: the blocks that
-// read the code's letters and copy the values. Hot: kept inline.
+// Writes the record of the line at the chunk's byte `at`, its bytes at
+// `line`, through `cursor`, and returns its line feed's place in the chunk,
+// when it is a usual line; 0, with nothing written, otherwise. The line
+// feed is found among the values' masks, which hold the line's end: a usual
+// line's values are shorter than kClassBits. The masks run past the line's
+// end: what they show there counts for nothing, since every field found
+// must end before the values, and no line feed may come before them.
+// `K`: the blocks that read the code's letters and copy the values. Hot:
+// kept inline.
 template <typename K, bool kHistory>
-[[gnu::always_inline]] inline bool convert_usual_line(
+[[gnu::always_inline]] inline std::size_t convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
-    std::size_t size, const char* readable_end, const FileContext& file,
-    RecordCursor& cursor) {
+    const char* readable_end, const FileContext& file, RecordCursor& cursor) {
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   const std::size_t first_size = lowest_bit(separators);
@@ -115,42 +119,50 @@ template <typename K, bool kHistory>
   std::string_view code(line, first_size);
   std::size_t values_at = first_size + 1;
   if constexpr (kHistory) {
+    // The date's digits and slashes hold no line feed.
     if (first_size != rules::kUsualHistoryDateSize ||
         !is_usual_history_date(static_cast<unsigned>(digits)) ||
         std::endian::native != std::endian::little)
-      return false;
+      return 0;
     std::uint64_t head;
     std::uint64_t tail;
     std::memcpy(&head, line, 8);
     std::memcpy(&tail, line + 2, 8);
-    if (!usual_date_from_words(head, tail, history_date)) return false;
+    if (!usual_date_from_words(head, tail, history_date)) return 0;
   } else {
     if (first_size == rules::kIsinSize) {
       if (!is_usual_isin(K::ascii_letter_bits(line),
                          static_cast<unsigned>(digits)))
-        return false;
+        return 0;
     } else {
-      if (first_size - 1 >= rules::kShortSicovamDigits) return false;
+      if (first_size - 1 >= rules::kShortSicovamDigits) return 0;
       const std::uint64_t all = (std::uint64_t{1} << first_size) - 1;
-      if ((digits & all) != all) return false;
+      if ((digits & all) != all) return 0;
       code = short_sicovam_ticker(code);
-      if (code.empty()) return false;
+      if (code.empty()) return 0;
     }
     // The name, which no record holds, runs to the next separator, found
-    // among the same bits when the code and the name are short.
+    // among the same bits when the code and the name are short, and holds
+    // no line feed.
     const std::uint64_t name_end = separators & (separators - 1);
     const std::size_t name_stop = lowest_bit(name_end);
-    if (name_stop >= kClassBits || name_stop == values_at) return false;
+    if (name_stop >= kClassBits || name_stop == values_at ||
+        lowest_bit(class_bits(chunk.line_feeds, at)) < name_stop)
+      return 0;
     values_at = name_stop + 1;
   }
-  if (values_at >= size || size - values_at > kClassBits) return false;
-  const std::size_t values_size = size - values_at;
+  const std::size_t values_start = at + values_at;
+  const std::size_t feed_in_values =
+      lowest_bit(class_bits(chunk.line_feeds, values_start));
+  if (feed_in_values - 1 >= kClassBits) return 0;
+  const std::size_t values_size =
+      feed_in_values - (line[values_at + feed_in_values - 1] == '\r');
   const std::uint64_t value_separators =
-      class_bits(chunk.separators, at + values_at) &
+      class_bits(chunk.separators, values_start) &
       ((std::uint64_t{1} << values_size) - 1);
-  if (!usual_values(value_separators, class_bits(chunk.digits, at + values_at),
-                    class_bits(chunk.points, at + values_at), values_size))
-    return false;
+  if (!usual_values(value_separators, class_bits(chunk.digits, values_start),
+                    class_bits(chunk.points, values_start), values_size))
+    return 0;
   if constexpr (kHistory) {
     char* const at_record = make_room(cursor, file.history_ticker.text.text);
     cursor.at = put_usual_history_record<K>(
@@ -162,7 +174,17 @@ template <typename K, bool kHistory>
         at_record, {code, readable_end}, file.options.x_prefix,
         file.daily_columns, line + values_at, values_size, value_separators);
   }
-  return true;
+  return values_start + feed_in_values;
+}
+
+// The place in the chunk of the first line feed from its byte `at` on;
+// the chunk's size when none is.
+inline std::size_t next_line_feed(const ChunkClasses& chunk, std::size_t at) {
+  for (; at < chunk.size; at += kClassBits) {
+    const std::uint64_t feeds = class_bits(chunk.line_feeds, at);
+    if (feeds != 0) return std::min(at + lowest_bit(feeds), chunk.size);
+  }
+  return chunk.size;
 }
 
 // Where convert_usual_lines stopped.
@@ -181,58 +203,62 @@ inline UsualDone convert_layout_lines(LineReader& lines,
   const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
   const FileContext usual = file;
-  RecordCursor cursor{out, nullptr, nullptr};
+  RecordCursor cursor{out, nullptr, nullptr, false};
   follow_buffer(cursor);
-  UsualDone done{0, 0};
+  // Counted apart from the usual lines, which the loop counts alone.
+  std::int64_t other_lines = 0;
+  std::int64_t other_records = 0;
+  std::int64_t usual_lines = 0;
   ChunkClasses chunk;
   std::size_t start = lines.begin;
-  while (start < end) {
+  bool stop = false;
+  while (start < end && !stop) {
     const std::size_t size = std::min(end - start, kChunkSize);
     // The reader keeps kReadAhead readable bytes past its data.
     classify_chunk<K>(data + start, size, chunk);
+    const char* const bytes = data + start;
     std::size_t at = 0;  // the next line's first byte in the chunk
-    bool long_line = false;
-    bool failed = false;
-    // The line feeds a block of 64 bytes at a time, each ending a line.
-    for (std::size_t block = 0; block * 64 < size && !long_line && !failed;
-         ++block) {
-      for (std::uint64_t feeds = line_feeds_of_block(chunk, block); feeds != 0;
-           feeds &= feeds - 1) {
-        const std::size_t feed = 64 * block + lowest_bit(feeds);
-        const std::size_t line_size = feed - at;
-        if (line_size >= kMaxPieceLength) {
-          long_line = true;
-          break;
-        }
-        const char* const line = data + start + at;
-        const std::size_t text_size =
-            line_size - (line_size > 0 && line[line_size - 1] == '\r');
-        if (convert_usual_line<K, kHistory>(chunk, at, line, text_size,
-                                            readable_end, usual, cursor)) {
-          done.records += 1;
-        } else {
-          commit_cursor(cursor);
-          done.records += other(std::string_view(line, line_size + 1),
-                                first_index + done.lines);
-          follow_buffer(cursor);
-        }
-        done.lines += 1;
+    while (at < size) {
+      const std::size_t feed = convert_usual_line<K, kHistory>(
+          chunk, at, bytes + at, readable_end, usual, cursor);
+      if (feed != 0) [[likely]] {
+        usual_lines += 1;
         at = feed + 1;
-        // Only a flush, of this loop or of the field checks, fails it.
-        if (out.failed) {
-          failed = true;
+        if (cursor.failed) [[unlikely]] {
+          stop = true;
           break;
         }
+        continue;
+      }
+      const std::size_t other_feed = next_line_feed(chunk, at);
+      // A line that the reader has not read to its end, or that runs past
+      // the chunk, is classified again from its start with the next.
+      if (other_feed == size) break;
+      const std::size_t line_size = other_feed - at;
+      // A line longer than a piece: the reader hands it out.
+      if (line_size >= kMaxPieceLength) {
+        stop = true;
+        break;
+      }
+      commit_cursor(cursor);
+      other_records += other(std::string_view(bytes + at, line_size + 1),
+                             first_index + usual_lines + other_lines);
+      follow_buffer(cursor);
+      other_lines += 1;
+      at = other_feed + 1;
+      // Only a flush, of this loop or of the field checks, fails it.
+      if (out.failed) {
+        stop = true;
+        break;
       }
     }
     start += at;
-    // A line longer than a piece, one that the reader has not read to its
-    // end, or one longer than a chunk: the reader hands it out.
-    if (failed || long_line || start == end || at == 0) break;
+    // A line longer than a chunk: the reader hands it out.
+    if (at == 0) break;
   }
   lines.begin = start;
   commit_cursor(cursor);
-  return done;
+  return {usual_lines + other_lines, usual_lines + other_records};
 }
 
 // Converts the whole lines that `lines` holds, from its next piece on, each
