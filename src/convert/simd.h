@@ -177,10 +177,24 @@ struct Sse2Blocks {
     return bits_of(
         equal(either, rules::kDecimalPoint | rules::kDecimalSeparatorsBit));
   }
+  // The two separators are each other xor some bits, and the smaller of a
+  // byte and its xor is the smaller separator for both and for no other
+  // byte: one compare finds both, without a copy of the bytes for each.
+  // For the tab 0x09 and ';' 0x3B, each other xor 0x32:
+  //   byte                '\t' 0x09   ';' 0x3B   '0' 0x30   ':' 0x3A
+  //   byte ^ 0x32             0x3B       0x09       0x02       0x08
+  //   unsigned min            0x09       0x09       0x02       0x08
+  //   == 0x09                 yes        yes        no         no
   static unsigned field_separator_bits(const char* at) {
+    constexpr auto first = rules::kFieldSeparators[0];
+    constexpr auto second = rules::kFieldSeparators[1];
     const __m128i bytes = load(at);
-    return bits_of(_mm_or_si128(equal(bytes, rules::kFieldSeparators[0]),
-                                equal(bytes, rules::kFieldSeparators[1])));
+    const __m128i other = _mm_xor_si128(bytes, _mm_set1_epi8(first ^ second));
+    return bits_of(equal(_mm_min_epu8(bytes, other),
+                         static_cast<unsigned char>(first) <
+                                 static_cast<unsigned char>(second)
+                             ? first
+                             : second));
   }
   static unsigned quote_bits(const char* at) {
     return bits_of(equal(load(at), rules::kQuote));

@@ -152,16 +152,15 @@ template <typename K, bool kHistory>
     values_at = name_stop + 1;
   }
   const std::size_t values_start = at + values_at;
-  const std::size_t feed_in_values =
-      lowest_bit(class_bits(chunk.line_feeds, values_start));
+  const ClassWords values = class_words(chunk, values_start);
+  const std::size_t feed_in_values = lowest_bit(values.line_feeds);
   if (feed_in_values - 1 >= kClassBits) return 0;
   const std::size_t values_size =
       feed_in_values - (line[values_at + feed_in_values - 1] == '\r');
   const std::uint64_t value_separators =
-      class_bits(chunk.separators, values_start) &
-      ((std::uint64_t{1} << values_size) - 1);
-  if (!usual_values(value_separators, class_bits(chunk.digits, values_start),
-                    class_bits(chunk.points, values_start), values_size))
+      values.separators & ((std::uint64_t{1} << values_size) - 1);
+  if (!usual_values(value_separators, values.digits, values.points,
+                    values_size))
     return 0;
   if constexpr (kHistory) {
     char* const at_record = make_room(cursor, file.history_ticker.text.text);
