@@ -191,6 +191,13 @@ TEST(InputDecoder, ReadingIsDecidedFromTheFirstBlock) {
       {"UTF-8 only past the first block passes unchanged",
        std::string(4096, 'a') + "\xC3\xA9",
        std::string(4096, 'a') + "\xC3\xA9"},
+      // Runs of ASCII are passed over whole: a byte past 0x7F in one must
+      // still be seen.
+      {"UTF-8 after a long run of ASCII", std::string(100, 'a') + "\xC3\xA9",
+       std::string(100, 'a') + "\xE9"},
+      {"a code page 1252 byte in a long run of ASCII after UTF-8",
+       "\xC3\xA9" + std::string(100, 'a') + "\xE9" + std::string(30, 'a'),
+       "\xC3\xA9" + std::string(100, 'a') + "\xE9" + std::string(30, 'a')},
       {"one code page 1252 \xE9 followed by a letter",
        "Soci\xE9t\xE9;1\xC2\xA0", "Soci\xE9t\xE9;1\xC2\xA0"},
       {"a cut character before a plain byte is no UTF-8",

@@ -125,10 +125,21 @@ std::size_t convert_utf8_in_place(InputDecoder& source, char* data,
   return written;
 }
 
+// True when the `size` bytes at `bytes` are all ASCII, read as words.
+bool is_ascii_run(const unsigned char* bytes, std::size_t size) {
+  std::uint64_t any = 0;
+  for (std::size_t at = 0; at < size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    any |= word;
+  }
+  return (any & 0x8080808080808080ULL) == 0;
+}
+
 // True when `block` is valid UTF-8 with one whole multi-byte character at
 // least; a character that its end cuts counts as valid. Runs of ASCII are
-// passed over sixteen bytes at a time: the block is a whole file's text
-// when the file is small.
+// passed over 64 bytes at a time, then 16: the block is a whole file's
+// text when the file is small, and is nearly always ASCII.
 bool is_utf8_text(std::string_view block) {
   const auto* const bytes =
       reinterpret_cast<const unsigned char*>(block.data());
@@ -136,15 +147,13 @@ bool is_utf8_text(std::string_view block) {
   bool multi_byte = false;
   std::size_t at = 0;
   while (at < size) {
-    if (at + 16 <= size) {
-      std::uint64_t low;
-      std::uint64_t high;
-      std::memcpy(&low, bytes + at, 8);
-      std::memcpy(&high, bytes + at + 8, 8);
-      if (((low | high) & 0x8080808080808080ULL) == 0) {
-        at += 16;
-        continue;
-      }
+    if (at + 64 <= size && is_ascii_run(bytes + at, 64)) {
+      at += 64;
+      continue;
+    }
+    if (at + 16 <= size && is_ascii_run(bytes + at, 16)) {
+      at += 16;
+      continue;
     }
     if (bytes[at] < 0x80) {
       ++at;
@@ -252,7 +261,7 @@ std::ptrdiff_t read_start(InputDecoder& source, char* buffer,
   } else {
     source.utf8 = is_utf8_text(start);
   }
-  std::memmove(buffer, buffer + mark, total - mark);
+  if (mark != 0) std::memmove(buffer, buffer + mark, total - mark);
   std::size_t decoded = total - mark;
   if (source.utf16) {
     decoded = convert_in_place(source, buffer, decoded);
