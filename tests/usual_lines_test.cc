@@ -41,13 +41,18 @@ std::string mixed_bytes(std::size_t size) {
 template <typename K>
 void expect_classes_as_the_rules_give_them() {
   // The bytes past a chunk's end are read too, and must be readable.
-  const std::string text = mixed_bytes(400) + std::string(64, '\n');
-  for (const std::size_t size : {1, 7, 8, 63, 64, 65, 127, 200, 400}) {
+  const std::string text = mixed_bytes(kChunkSize) + std::string(64, '\n');
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{63},
+        std::size_t{64}, std::size_t{65}, std::size_t{127}, std::size_t{200},
+        kChunkSize - 1, kChunkSize}) {
     SCOPED_TRACE(size);
     ChunkClasses chunk;
     classify_chunk<K>(text.data(), size, chunk);
     const std::size_t classified = (size + 63) / 64 * 64;
-    for (std::size_t at = 0; at < size; ++at) {
+    // The second stage reads a line's values from up to kClassBits bytes
+    // past the chunk, where no line feed may show.
+    for (std::size_t at = 0; at < size + kClassBits; ++at) {
       const std::uint64_t feeds = class_bits(chunk.line_feeds, at);
       const std::uint64_t separators = class_bits(chunk.separators, at);
       const std::uint64_t digits = class_bits(chunk.digits, at);
@@ -65,9 +70,6 @@ void expect_classes_as_the_rules_give_them() {
         }
       }
     }
-    for (std::size_t block = 0; block * 64 < size; ++block)
-      EXPECT_EQ(line_feeds_of_block(chunk, block),
-                class_bits(chunk.line_feeds, 64 * block));
   }
 }
 

@@ -75,6 +75,9 @@ inline void classify_chunk(const char* at, std::size_t size,
 //   >> 3        ............1...1.........000  from byte 8 j + 3; 61 bits
 //                                              are the bytes', 3 are zeros
 inline constexpr std::size_t kClassBits = 57;
+// A window read from a byte below the chunk's size plus kClassBits lies
+// within the slack.
+static_assert(kClassSlack >= (kClassBits - 1 + 7) / 8 + 8);
 inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
   return simd::load8(reinterpret_cast<const char*>(mask.data()) + at / 8) >>
          (at % 8);
@@ -96,14 +99,6 @@ inline ClassWords class_words(const ChunkClasses& chunk, std::size_t at) {
 // The position of the lowest bit set in `bits`, 64 when none is.
 inline std::size_t lowest_bit(std::uint64_t bits) {
   return static_cast<unsigned>(std::countr_zero(bits));
-}
-
-// The line feeds of the chunk's block of 64 bytes `block`, bit i for its
-// byte i.
-inline std::uint64_t line_feeds_of_block(const ChunkClasses& chunk,
-                                         std::size_t block) {
-  return simd::load8(reinterpret_cast<const char*>(chunk.line_feeds.data()) +
-                     8 * block);
 }
 
 }  // namespace cotconv
