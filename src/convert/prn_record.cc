@@ -50,8 +50,8 @@ DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
 // The columns of a history date of the usual shape dd/mm/yyyy at `field`,
 // by moving its digits, as writing the numbers would; straight into the
 // output, since bytes just stored elsewhere would be slow to load back.
-char* put_usual_history_date_columns(char* at, const char* field,
-                                     bool with_period) {
+// The columns from the date on, "yymmdd,0,", of such a field.
+char* put_usual_history_date(char* at, const char* field) {
   if constexpr (std::endian::native == std::endian::little) {
     std::uint64_t head;  // ddxmmxyy
     std::uint64_t tail;  // xmmxyyyy
@@ -59,20 +59,12 @@ char* put_usual_history_date_columns(char* at, const char* field,
     std::memcpy(&tail, field + 2, 8);
     const std::uint64_t yymmdd =
         (tail >> 48) | ((head >> 24) & 0xFFFF) << 16 | (head & 0xFFFF) << 32;
-    if (with_period) {
-      const std::uint64_t columns =
-          'D' | std::uint64_t{','} << 8 | yymmdd << 16;
-      std::memcpy(at, &columns, 8);
-      std::memcpy(at + 8, ",0,", 4);
-      return at + 11;
-    }
     const std::uint64_t columns =
         yymmdd | std::uint64_t{','} << 48 | std::uint64_t{'0'} << 56;
     std::memcpy(at, &columns, 8);
     at[8] = ',';
     return at + 9;
   }
-  if (with_period) at = put(at, "D,");
   at[0] = field[8];
   at[1] = field[9];
   at[2] = field[3];
@@ -81,6 +73,15 @@ char* put_usual_history_date_columns(char* at, const char* field,
   at[5] = field[1];
   std::memcpy(at + 6, ",0,", 4);
   return at + 9;
+}
+
+char* put_usual_history_date_columns(char* at, const char* field,
+                                     bool with_period) {
+  if (with_period) {
+    std::memcpy(at, "D,", 2);
+    at += 2;
+  }
+  return put_usual_history_date(at, field);
 }
 
 // Writes the columns of a history line's accepted date. The usual text,
@@ -304,13 +305,39 @@ char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
   return put_usual_values<K>(at, values, size, ends);
 }
 
+RecordHead record_head(const RecordTicker& ticker, bool with_period) {
+  RecordHead head{};
+  const std::size_t size =
+      ticker.x_prefix + ticker.text.text.size() + 1 + (with_period ? 2 : 0);
+  if (size > head.text.size()) {
+    head.size = size;
+    return head;
+  }
+  char* at = head.text.data();
+  if (ticker.x_prefix) *at++ = 'X';
+  at = put(at, ticker.text.text);
+  *at++ = ',';
+  if (with_period) at = put(at, "D,");
+  head.size = static_cast<std::size_t>(at - head.text.data());
+  return head;
+}
+
 template <typename K>
-char* put_usual_history_record(char* at, const RecordTicker& ticker,
+char* put_usual_history_record(char* at, const RecordHead& head,
+                               const RecordTicker& ticker,
                                const char* date_field, bool with_period,
                                const char* values, std::size_t size,
                                std::uint64_t ends) {
-  at = put_usual_history_date_columns(put_ticker(at, ticker), date_field,
-                                      with_period);
+  // The head as one block: the record's room holds its ticker's read-ahead
+  // and the longest date columns, more than the block's bytes past it.
+  static_assert(sizeof(RecordHead::text) <= kTickerReadAhead + kMaxDateColumns);
+  if (head.size <= head.text.size()) {
+    std::memcpy(at, head.text.data(), head.text.size());
+    at = put_usual_history_date(at + head.size, date_field);
+  } else {
+    at = put_usual_history_date_columns(put_ticker(at, ticker), date_field,
+                                        with_period);
+  }
   return put_usual_values<K>(at, values, size, ends);
 }
 
@@ -320,7 +347,8 @@ template char* put_usual_daily_record<simd::Plain>(char*, SlackText, bool,
                                                    const DateColumns&,
                                                    const char*, std::size_t,
                                                    std::uint64_t);
-template char* put_usual_history_record<simd::Plain>(char*, const RecordTicker&,
+template char* put_usual_history_record<simd::Plain>(char*, const RecordHead&,
+                                                     const RecordTicker&,
                                                      const char*, bool,
                                                      const char*, std::size_t,
                                                      std::uint64_t);
@@ -333,7 +361,8 @@ template char* put_usual_daily_record<simd::Sse2>(char*, SlackText, bool,
                                                   const DateColumns&,
                                                   const char*, std::size_t,
                                                   std::uint64_t);
-template char* put_usual_history_record<simd::Sse2>(char*, const RecordTicker&,
+template char* put_usual_history_record<simd::Sse2>(char*, const RecordHead&,
+                                                    const RecordTicker&,
                                                     const char*, bool,
                                                     const char*, std::size_t,
                                                     std::uint64_t);
@@ -341,7 +370,8 @@ template char* put_usual_daily_record<simd::Avx2>(char*, SlackText, bool,
                                                   const DateColumns&,
                                                   const char*, std::size_t,
                                                   std::uint64_t);
-template char* put_usual_history_record<simd::Avx2>(char*, const RecordTicker&,
+template char* put_usual_history_record<simd::Avx2>(char*, const RecordHead&,
+                                                    const RecordTicker&,
                                                     const char*, bool,
                                                     const char*, std::size_t,
                                                     std::uint64_t);

@@ -44,6 +44,17 @@ struct RecordTicker {
   bool x_prefix;  // an "X" in front
 };
 
+// What begins every record of a history file, the same for each: the 'X'
+// when asked, the ticker, its comma and the period's column when asked.
+// Written as one block when it fits `text`; by its parts otherwise.
+struct RecordHead {
+  std::array<char, 32> text;
+  std::size_t size;  // above text.size(): the head is written by its parts
+};
+
+// The head of the records of `ticker`; never fails.
+RecordHead record_head(const RecordTicker& ticker, bool with_period);
+
 // The prices and the volume of a line, as one record's last columns; the
 // prices have passed is_valid_price and the volume is_valid_volume. They lie
 // in `line`, and kValuesReadAhead bytes are read from the first price's
@@ -87,9 +98,10 @@ char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
                              const DateColumns& columns, const char* values,
                              std::size_t size, std::uint64_t ends);
 // A history line's, whose date field at `date_field` has the usual shape
-// dd/mm/yyyy and is a calendar date.
+// dd/mm/yyyy and is a calendar date; `head` is record_head()'s.
 template <typename K = simd::Baseline>
-char* put_usual_history_record(char* at, const RecordTicker& ticker,
+char* put_usual_history_record(char* at, const RecordHead& head,
+                               const RecordTicker& ticker,
                                const char* date_field, bool with_period,
                                const char* values, std::size_t size,
                                std::uint64_t ends);

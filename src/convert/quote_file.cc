@@ -306,11 +306,11 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
     after_cut = first.after_cut;
   }
   const DateColumns daily_columns = date_columns(date, options.with_period);
-  const FileContext file{options,
-                         daily_columns,
-                         {{history_ticker, history_ticker_bytes.data() +
-                                               history_ticker_bytes.size()},
-                          options.x_prefix}};
+  const RecordTicker ticker{{history_ticker, history_ticker_bytes.data() +
+                                                 history_ticker_bytes.size()},
+                            options.x_prefix};
+  const FileContext file{options, daily_columns, ticker,
+                         record_head(ticker, options.with_period)};
   const std::int64_t first_data_line = line_index;
   const LinesDone done =
       convert_lines_on(usable_hot_path(options.hot_path), lines, file,

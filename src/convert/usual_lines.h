@@ -38,6 +38,7 @@ struct FileContext {
   ConversionOptions options;
   const DateColumns& daily_columns;  // the daily layout's date
   RecordTicker history_ticker;       // the history layout's ticker
+  RecordHead history_head;           // and its records' head
 };
 
 // Where the records go: the room of the output buffer, written through a
@@ -165,8 +166,9 @@ template <typename K, bool kHistory>
   if constexpr (kHistory) {
     char* const at_record = make_room(cursor, file.history_ticker.text.text);
     cursor.at = put_usual_history_record<K>(
-        at_record, file.history_ticker, line, file.options.with_period,
-        line + values_at, values_size, value_separators);
+        at_record, file.history_head, file.history_ticker, line,
+        file.options.with_period, line + values_at, values_size,
+        value_separators);
   } else {
     char* const at_record = make_room(cursor, code);
     cursor.at = put_usual_daily_record<K>(
