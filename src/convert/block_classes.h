@@ -31,7 +31,8 @@ using ClassMask = std::array<unsigned char, kChunkSize / 8 + kClassSlack>;
 
 // The classes of a chunk of `size` bytes, from its first byte on. No line
 // feed is set past `size`; the other classes hold what the bytes up to the
-// end of the last block of 64 hold.
+// end of the last block of 64 hold. The line feeds may be left unclassified
+// (classify_chunk).
 struct ChunkClasses {
   ClassMask line_feeds;
   ClassMask separators;
@@ -41,27 +42,30 @@ struct ChunkClasses {
 };
 
 // Classifies the `size` bytes at `at`, at most kChunkSize, with the blocks
-// `K`. Reads whole blocks of 64 bytes: up to 63 bytes past `size`, which
-// must be readable.
-template <typename K>
+// `K`; the line feeds only when `kLineFeeds`, since a line without a name
+// is bounded by its values' own classes. Reads whole blocks of 64 bytes: up
+// to 63 bytes past `size`, which must be readable.
+template <typename K, bool kLineFeeds = true>
 inline void classify_chunk(const char* at, std::size_t size,
                            ChunkClasses& chunk) {
   const std::size_t blocks = (size + 63) / 64;
   for (std::size_t b = 0; b < blocks; ++b)
-    K::classify64(
+    K::template classify64<kLineFeeds>(
         at + 64 * b,
         {chunk.line_feeds.data() + 8 * b, chunk.separators.data() + 8 * b,
          chunk.digits.data() + 8 * b, chunk.points.data() + 8 * b});
-  for (ClassMask* mask :
-       {&chunk.line_feeds, &chunk.separators, &chunk.digits, &chunk.points})
+  for (ClassMask* mask : {&chunk.separators, &chunk.digits, &chunk.points})
     std::fill_n(mask->data() + 8 * blocks, kClassSlack, 0);
-  // The line feeds past `size` are the next chunk's.
-  if (size % 8 != 0)
-    chunk.line_feeds[size / 8] &=
-        static_cast<unsigned char>((1u << size % 8) - 1);
-  std::fill(chunk.line_feeds.data() + (size + 7) / 8,
-            chunk.line_feeds.data() + 8 * blocks, 0);
   chunk.size = size;
+  if constexpr (kLineFeeds) {
+    std::fill_n(chunk.line_feeds.data() + 8 * blocks, kClassSlack, 0);
+    // The line feeds past `size` are the next chunk's.
+    if (size % 8 != 0)
+      chunk.line_feeds[size / 8] &=
+          static_cast<unsigned char>((1u << size % 8) - 1);
+    std::fill(chunk.line_feeds.data() + (size + 7) / 8,
+              chunk.line_feeds.data() + 8 * blocks, 0);
+  }
 }
 
 // The bits of a class from the chunk's byte `at` on, bit i for byte at + i:

@@ -315,7 +315,8 @@ RecordHead record_head(const RecordTicker& ticker, bool with_period) {
   }
   char* at = head.text.data();
   if (ticker.x_prefix) *at++ = 'X';
-  at = put(at, ticker.text.text);
+  // A daily file's context holds no ticker.
+  if (!ticker.text.text.empty()) at = put(at, ticker.text.text);
   *at++ = ',';
   if (with_period) at = put(at, "D,");
   head.size = static_cast<std::size_t>(at - head.text.data());

@@ -190,11 +190,11 @@ struct Sse2Blocks {
     constexpr auto second = rules::kFieldSeparators[1];
     const __m128i bytes = load(at);
     const __m128i other = _mm_xor_si128(bytes, _mm_set1_epi8(first ^ second));
-    return bits_of(equal(_mm_min_epu8(bytes, other),
-                         static_cast<unsigned char>(first) <
-                                 static_cast<unsigned char>(second)
-                             ? first
-                             : second));
+    return bits_of(equal(
+        _mm_min_epu8(bytes, other),
+        static_cast<unsigned char>(first) < static_cast<unsigned char>(second)
+            ? first
+            : second));
   }
   static unsigned quote_bits(const char* at) {
     return bits_of(equal(load(at), rules::kQuote));
@@ -248,11 +248,14 @@ struct Sse2Blocks {
 template <typename Blocks>
 struct By16 : Blocks {
   // Stage one's classes of the 64 bytes at `at`, written as 64-bit masks
-  // to `to` (see ByteClassBits); each block's bytes are loaded once for all
-  // four, since the compiler merges the loads.
+  // to `to` (see ByteClassBits), the line feeds only when `kLineFeeds`;
+  // each block's bytes are loaded once for all, since the compiler merges
+  // the loads.
+  template <bool kLineFeeds>
   static void classify64(const char* at, ByteClassBits to) {
     for (std::size_t i = 0; i < 64; i += kBlock) {
-      store_bits16(to.line_feeds + i / 8, Blocks::line_feed_bits(at + i));
+      if constexpr (kLineFeeds)
+        store_bits16(to.line_feeds + i / 8, Blocks::line_feed_bits(at + i));
       store_bits16(to.separators + i / 8, Blocks::field_separator_bits(at + i));
       store_bits16(to.digits + i / 8, Blocks::digit_bits(at + i));
       store_bits16(to.points + i / 8, Blocks::decimal_separator_bits(at + i));

@@ -154,10 +154,25 @@ template <typename K, bool kHistory>
   }
   const std::size_t values_start = at + values_at;
   const ClassWords values = class_words(chunk, values_start);
-  const std::size_t feed_in_values = lowest_bit(values.line_feeds);
-  if (feed_in_values - 1 >= kClassBits) return 0;
-  const std::size_t values_size =
-      feed_in_values - (line[values_at + feed_in_values - 1] == '\r');
+  std::size_t feed_in_values;
+  std::size_t values_size;
+  if constexpr (kHistory) {
+    // A line of a date and values alone ends where its values' bytes do,
+    // at a line end that lies in the chunk: no line feed is classified.
+    values_size =
+        lowest_bit(~(values.separators | values.digits | values.points));
+    if (values_size >= kClassBits || values_start + values_size >= chunk.size)
+      return 0;
+    feed_in_values = values_size + (line[values_at + values_size] == '\r');
+    if (values_start + feed_in_values >= chunk.size ||
+        line[values_at + feed_in_values] != '\n')
+      return 0;
+  } else {
+    feed_in_values = lowest_bit(values.line_feeds);
+    if (feed_in_values - 1 >= kClassBits) return 0;
+    values_size =
+        feed_in_values - (line[values_at + feed_in_values - 1] == '\r');
+  }
   const std::uint64_t value_separators =
       values.separators & ((std::uint64_t{1} << values_size) - 1);
   if (!usual_values(value_separators, values.digits, values.points,
@@ -178,14 +193,14 @@ template <typename K, bool kHistory>
   return values_start + feed_in_values;
 }
 
-// The place in the chunk of the first line feed from its byte `at` on;
-// the chunk's size when none is.
-inline std::size_t next_line_feed(const ChunkClasses& chunk, std::size_t at) {
-  for (; at < chunk.size; at += kClassBits) {
-    const std::uint64_t feeds = class_bits(chunk.line_feeds, at);
-    if (feeds != 0) return std::min(at + lowest_bit(feeds), chunk.size);
-  }
-  return chunk.size;
+// The place in the chunk of the first line feed from its byte `at` on,
+// among the chunk's `bytes`; the chunk's size when none is. `K`: the blocks
+// that look, which read up to 32 bytes past the chunk.
+template <typename K>
+inline std::size_t next_line_feed(const ChunkClasses& chunk, const char* bytes,
+                                  std::size_t at) {
+  const char* const feed = K::find_byte(bytes + at, chunk.size - at, '\n');
+  return feed != nullptr ? static_cast<std::size_t>(feed - bytes) : chunk.size;
 }
 
 // Where convert_usual_lines stopped.
@@ -216,7 +231,7 @@ inline UsualDone convert_layout_lines(LineReader& lines,
   while (start < end && !stop) {
     const std::size_t size = std::min(end - start, kChunkSize);
     // The reader keeps kReadAhead readable bytes past its data.
-    classify_chunk<K>(data + start, size, chunk);
+    classify_chunk<K, !kHistory>(data + start, size, chunk);
     const char* const bytes = data + start;
     std::size_t at = 0;  // the next line's first byte in the chunk
     while (at < size) {
@@ -231,7 +246,7 @@ inline UsualDone convert_layout_lines(LineReader& lines,
         }
         continue;
       }
-      const std::size_t other_feed = next_line_feed(chunk, at);
+      const std::size_t other_feed = next_line_feed<K>(chunk, bytes, at);
       // A line that the reader has not read to its end, or that runs past
       // the chunk, is classified again from its start with the next.
       if (other_feed == size) break;
