@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "slack_text_for_tests.h"
@@ -148,6 +152,28 @@ TEST(IsCalendarDate, EveryMonthsLastDay) {
   }
   EXPECT_FALSE(is_calendar_date({2010, 6, -1}));
   EXPECT_FALSE(is_calendar_date({2010, -6, 1}));
+}
+
+// The hot loop's answer for a usual date, which makes no number when the
+// day is 28 or less, against the calendar's, for every day and month of
+// two digits in the years at the range's ends and at a leap year.
+TEST(IsUsualCalendarDate, AgreesWithTheCalendarOnEveryDayOfTwoDigits) {
+  if constexpr (std::endian::native != std::endian::little) GTEST_SKIP();
+  for (const int year : {1899, 1900, 1901, 2000, 2011, 2012, 2099, 2100}) {
+    for (int month = 0; month <= 19; ++month) {
+      for (int day = 0; day <= 39; ++day) {
+        char text[11];
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
+        SCOPED_TRACE(text);
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + 2, 8);
+        ASSERT_EQ(is_usual_calendar_date(head, tail),
+                  is_calendar_date({year, month, day}));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -60,6 +60,29 @@ constexpr bool is_usual_history_date(unsigned digits) {
   return is_calendar_date(date);
 }
 
+// usual_date_from_words, for a caller that needs the answer alone: a day of
+// 1 to 28, a month of 1 to 12 and a century of the years kFirstYear to
+// kLastYear make a calendar date whatever the year's last two digits, so
+// that these need no number; any other date is read whole.
+[[gnu::always_inline]] inline bool is_usual_calendar_date(std::uint64_t head,
+                                                          std::uint64_t tail) {
+  static_assert(rules::kFirstYear % 100 == 0 && rules::kLastYear % 100 == 99);
+  constexpr unsigned kFirstCentury = rules::kFirstYear / 100;
+  constexpr unsigned kLastCentury = rules::kLastYear / 100;
+  // dd/mm/yyyy: as in usual_date_from_words, the day's number in byte 0,
+  // the month's in byte 3 and the century's in byte 6.
+  const std::uint64_t values = head & 0x0F0F0F0F0F0F0F0FULL;
+  const std::uint64_t pairs = values * 10 + (values >> 8);
+  const auto day = static_cast<unsigned>(pairs & 0xFF);
+  const auto month = static_cast<unsigned>((pairs >> 24) & 0xFF);
+  const auto century = static_cast<unsigned>((pairs >> 48) & 0xFF);
+  if ((day - 1 < 28) & (month - 1 < 12) &
+      (century - kFirstCentury <= kLastCentury - kFirstCentury))
+    return true;
+  QuoteDate date;
+  return usual_date_from_words(head, tail, date);
+}
+
 // Reads `text` as a date written YYYYMMDD. True, with the date stored in
 // `date`, when it is exactly eight digits that give a calendar date from
 // 19000101 to 20991231; false otherwise (a non-digit, another length, a

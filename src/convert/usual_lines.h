@@ -116,7 +116,6 @@ template <typename K, bool kHistory>
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   const std::size_t first_size = lowest_bit(separators);
-  QuoteDate history_date;
   std::string_view code(line, first_size);
   std::size_t values_at = first_size + 1;
   if constexpr (kHistory) {
@@ -129,7 +128,7 @@ template <typename K, bool kHistory>
     std::uint64_t tail;
     std::memcpy(&head, line, 8);
     std::memcpy(&tail, line + 2, 8);
-    if (!usual_date_from_words(head, tail, history_date)) return 0;
+    if (!is_usual_calendar_date(head, tail)) return 0;
   } else {
     if (first_size == rules::kIsinSize) {
       if (!is_usual_isin(K::ascii_letter_bits(line),
