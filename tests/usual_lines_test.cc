@@ -140,7 +140,7 @@ constexpr std::array<std::string_view, 38> kDailyLines = {
 };
 
 // The history layout's.
-constexpr std::array<std::string_view, 16> kHistoryLines = {
+constexpr std::array<std::string_view, 18> kHistoryLines = {
     "11/06/2010;3500.10;3540.25;3490.00;3520.75;0\r\n"sv,
     "29/02/2012;1;2;3;4;5\n"sv,
     "29/02/2011;1;2;3;4;5\r\n"sv,  // no such day: rejected
@@ -156,6 +156,8 @@ constexpr std::array<std::string_view, 16> kHistoryLines = {
     "11/06/2010;1;2\r\n"sv,  // ends early, before one that would finish it
     "3;4;5\r\n"sv,
     "11/06/2010;1;2;3;4;5x\r\n"sv,  // a byte after the values, not the end
+    "11\n06/2010;1;2;3;4;5\r\n"sv,  // a line feed in the date: two lines
+    "11/06\n2010;1;2;3;4;5\r\n"sv,
     "11/06/2010;1;2;3;4;5\r\r\n"sv,
 };
 

@@ -115,13 +115,17 @@ template <typename K, bool kHistory>
     const char* readable_end, const FileContext& file, RecordCursor& cursor) {
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
-  const std::size_t first_size = lowest_bit(separators);
-  std::string_view code(line, first_size);
-  std::size_t values_at = first_size + 1;
+  std::string_view code;
+  std::size_t values_at;
   if constexpr (kHistory) {
-    // The date's digits and slashes hold no line feed.
-    if (first_size != rules::kUsualHistoryDateSize ||
+    // The first separator ends a date of the usual size, whose gaps may be
+    // any non-digit but a line feed, which would end the line there.
+    constexpr std::uint64_t kDateEnd = std::uint64_t{1}
+                                       << rules::kUsualHistoryDateSize;
+    if ((separators & (2 * kDateEnd - 1)) != kDateEnd ||
         !is_usual_history_date(static_cast<unsigned>(digits)) ||
+        line[rules::kUsualHistoryDateGaps[0]] == '\n' ||
+        line[rules::kUsualHistoryDateGaps[1]] == '\n' ||
         std::endian::native != std::endian::little)
       return 0;
     std::uint64_t head;
@@ -129,7 +133,11 @@ template <typename K, bool kHistory>
     std::memcpy(&head, line, 8);
     std::memcpy(&tail, line + 2, 8);
     if (!is_usual_calendar_date(head, tail)) return 0;
+    values_at = rules::kUsualHistoryDateSize + 1;
   } else {
+    const std::size_t first_size = lowest_bit(separators);
+    code = std::string_view(line, first_size);
+    values_at = first_size + 1;
     if (first_size == rules::kIsinSize) {
       if (!is_usual_isin(K::ascii_letter_bits(line),
                          static_cast<unsigned>(digits)))
