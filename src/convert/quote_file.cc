@@ -310,7 +310,8 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                                                  history_ticker_bytes.size()},
                             options.x_prefix};
   const FileContext file{options, daily_columns, ticker,
-                         record_head(ticker, options.with_period)};
+                         record_head(ticker, options.with_period),
+                         usual_record_room(ticker.text.text.size())};
   const std::int64_t first_data_line = line_index;
   const LinesDone done =
       convert_lines_on(usable_hot_path(options.hot_path), lines, file,

@@ -39,6 +39,7 @@ struct FileContext {
   const DateColumns& daily_columns;  // the daily layout's date
   RecordTicker history_ticker;       // the history layout's ticker
   RecordHead history_head;           // and its records' head
+  std::size_t history_room;          // and usual_record_room()
 };
 
 // Where the records go: the room of the output buffer, written through a
@@ -63,10 +64,10 @@ inline void follow_buffer(RecordCursor& cursor) {
   cursor.limit = cursor.out.data.data() + cursor.out.data.size();
 }
 
-// The room for a record of `ticker`, made as write_record makes it, so that
-// the output is flushed, and may fail, at the same records on every path.
-inline char* make_room(RecordCursor& cursor, std::string_view ticker) {
-  const std::size_t room = usual_record_room(ticker.size());
+// The room for a record, usual_record_room()'s for its ticker, made as
+// write_record makes it, so that the output is flushed, and may fail, at the
+// same records on every path.
+inline char* make_room(RecordCursor& cursor, std::size_t room) {
   if (static_cast<std::size_t>(cursor.limit - cursor.at) < room) {
     commit_cursor(cursor);
     reserve(cursor.out, room);
@@ -186,13 +187,13 @@ template <typename K, bool kHistory>
                     values_size))
     return 0;
   if constexpr (kHistory) {
-    char* const at_record = make_room(cursor, file.history_ticker.text.text);
+    char* const at_record = make_room(cursor, file.history_room);
     cursor.at = put_usual_history_record<K>(
         at_record, file.history_head, file.history_ticker, line,
         file.options.with_period, line + values_at, values_size,
         value_separators);
   } else {
-    char* const at_record = make_room(cursor, code);
+    char* const at_record = make_room(cursor, usual_record_room(code.size()));
     cursor.at = put_usual_daily_record<K>(
         at_record, {code, readable_end}, file.options.x_prefix,
         file.daily_columns, line + values_at, values_size, value_separators);
