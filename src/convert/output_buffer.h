@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -10,11 +12,29 @@
 
 namespace cotconv {
 
+// An allocator that leaves a vector's new bytes as they come: an output
+// block's bytes are each written before they are handed on, and the zeros
+// of a new block would be one more pass over its pages at every start.
+template <typename T>
+struct UnzeroedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnzeroedAllocator<U>;
+  };
+  UnzeroedAllocator() = default;
+  template <typename U>
+  explicit UnzeroedAllocator(const UnzeroedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+};
+
 // Output bytes gathered into one block and handed to the sink in large
 // writes; the first failed write is remembered and later ones skipped.
 struct OutputBuffer {
   ByteSink sink;
-  std::vector<char> data;
+  std::vector<char, UnzeroedAllocator<char>> data;
   std::size_t used = 0;
   bool failed = false;
 };
