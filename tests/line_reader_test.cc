@@ -94,6 +94,13 @@ TEST(LineReader, PiecesAsTheTextStreamGivesThem) {
       {"Ctrl-Z in a later block ends the input",
        many.input + "\x1A" + many.input, many.pieces, kSmallBlock},
       {"a NUL ends the text of its line", "a\0b\nc\n"s, {"a", "c\n"}},
+      // NUL and Ctrl-Z may be found in one look: the other must still be.
+      {"a Ctrl-Z after a NUL ends the input", "a\0b\nc\x1A\nd\n"s, {"a", "c"}},
+      {"a NUL after a Ctrl-Z is past the input",
+       "a\nb\x1A\0\nc\n"s,
+       {"a\n", "b"}},
+      {"a NUL after a Ctrl-Z in a later block",
+       many.input + "\x1A\0\n"s + many.input, many.pieces, kSmallBlock},
       // The next NUL is looked for after each one.
       {"several NUL lines in one block",
        "a\0x\nb\n\0y\nc\0\0z\nd\n"s,

@@ -23,6 +23,24 @@ std::size_t find_nul(const LineReader& reader, std::size_t from) {
 // first Ctrl-Z ends the input.
 void take_block(LineReader& reader, std::size_t block_start) {
   char* data = reader.buffer.data();
+#ifdef __GLIBC__
+  // One pass finds the first Ctrl-Z or NUL byte where the C library has a
+  // search for both: a NUL made in the slack after the block stops it.
+  if (reader.first_nul == kNoNul) {
+    data[reader.end] = '\0';
+    const char* const found = strchrnul(data + block_start, kCtrlZ);
+    const auto at = static_cast<std::size_t>(found - data);
+    if (at == reader.end) return;
+    if (*found == kCtrlZ) {
+      reader.end = at;
+      reader.at_end = true;
+      return;
+    }
+    // A NUL: a Ctrl-Z may still come after it.
+    reader.first_nul = at;
+    block_start = at;
+  }
+#endif
   if (const void* ctrl_z =
           std::memchr(data + block_start, kCtrlZ, reader.end - block_start)) {
     reader.end =
