@@ -4,10 +4,11 @@
 // The hot loop's second stage: each whole line the reader holds, judged
 // from the masks of the first stage (block_classes.h) and written as its
 // record (prn_record.h), with no other look at its bytes than the code's
-// letters, the date's digits and the copy. It takes the usual line alone,
-// which it can prove valid: one separator between fields, a code that is an
-// ISIN of ASCII letters and digits or a short Sicovam number, a history date
-// written dd/mm/yyyy, values of digits and the prices' one '.' or ','. Any
+// letters, the date's digits and gaps, the line's end and the copy. It takes
+// the usual line alone, which it can prove valid: one separator between
+// fields, a code that is an ISIN of ASCII letters and digits or a short
+// Sicovam number, a history date written dd/mm/yyyy, values of digits and
+// the prices' one '.' or ','. Any
 // other line goes to the field checks (quote_file.cc), which judge it and
 // report it as they would have: the rules come from the same homes
 // (value_rules.h, and the mask forms beside each check), so the two never
