@@ -115,6 +115,15 @@ template <typename K, bool kHistory>
 [[gnu::always_inline]] inline std::size_t convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     const char* readable_end, const FileContext& file, RecordCursor& cursor) {
+  // A daily line's end first, from its line feeds alone, in the two windows
+  // of its first 114 bytes: the next line's start then waits on no check of
+  // this one, which the processor may still be making.
+  std::size_t line_size = 0;
+  if constexpr (!kHistory) {
+    const std::uint64_t near = class_bits(chunk.line_feeds, at);
+    const std::uint64_t far = class_bits(chunk.line_feeds, at + kClassBits);
+    line_size = near != 0 ? lowest_bit(near) : kClassBits + lowest_bit(far);
+  }
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   std::string_view code;
@@ -152,12 +161,12 @@ template <typename K, bool kHistory>
       if (code.empty()) return 0;
     }
     // The name, which no record holds, runs to the next separator, found
-    // among the same bits when the code and the name are short, and holds
-    // no line feed.
+    // among the same bits when the code and the name are short, before the
+    // line's end.
     const std::uint64_t name_end = separators & (separators - 1);
     const std::size_t name_stop = lowest_bit(name_end);
     if (name_stop >= kClassBits || name_stop == values_at ||
-        lowest_bit(class_bits(chunk.line_feeds, at)) < name_stop)
+        name_stop >= line_size)
       return 0;
     values_at = name_stop + 1;
   }
@@ -177,10 +186,14 @@ template <typename K, bool kHistory>
         line[values_at + feed_in_values] != '\n')
       return 0;
   } else {
-    feed_in_values = lowest_bit(values.line_feeds);
-    if (feed_in_values - 1 >= kClassBits) return 0;
-    values_size =
-        feed_in_values - (line[values_at + feed_in_values - 1] == '\r');
+    // A line feed found, and values short enough for their masks, the CR
+    // before it left out.
+    if (values_at >= line_size || line_size - values_at > kClassBits + 1)
+      return 0;
+    const std::size_t text_size = line_size - (line[line_size - 1] == '\r');
+    if (values_at >= text_size || text_size - values_at > kClassBits) return 0;
+    values_size = text_size - values_at;
+    feed_in_values = line_size - values_at;
   }
   const std::uint64_t value_separators =
       values.separators & ((std::uint64_t{1} << values_size) - 1);
