@@ -104,11 +104,11 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
 
 // Writes the record of the line at the chunk's byte `at`, its bytes at
 // `line`, through `cursor`, and returns its line feed's place in the chunk,
-// when it is a usual line; 0, with nothing written, otherwise. The line
-// feed is found among the values' masks, which hold the line's end: a usual
-// line's values are shorter than kClassBits. The masks run past the line's
-// end: what they show there counts for nothing, since every field found
-// must end before the values, and no line feed may come before them.
+// when it is a usual line; 0, with nothing written, otherwise: a usual
+// line's values are shorter than kClassBits, so that its end lies within
+// two windows of the masks. The masks run past the line's end: what they
+// show there counts for nothing, since every field found must end before
+// the line does.
 // `K`: the blocks that read the code's letters and copy the values. Hot:
 // kept inline.
 template <typename K, bool kHistory>
