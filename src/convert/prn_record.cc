@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
 #include "convert/code_check.h"
+#include "convert/date_columns.h"
 #include "convert/read_ahead.h"
 #include "convert/simd.h"
 #include "convert/value_rules.h"
@@ -21,98 +21,6 @@ constexpr std::string_view kHeaderWithPeriod =
 constexpr std::string_view kHeaderWithoutPeriod =
     "<TICKER>,<DTYYMMDD>,<TIME>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOLUME>,<O/I>"
     "\r\n";
-
-// A number written at least two characters wide, as "%02ld" would.
-char* put_two_digits_at_least(char* at, std::int64_t value) {
-  if (value >= 0 && value <= 99) {  // nearly every date piece
-    *at++ = static_cast<char>('0' + value / 10);
-    *at++ = static_cast<char>('0' + value % 10);
-    return at;
-  }
-  return std::to_chars(at, at + 24, value).ptr;
-}
-
-std::int64_t reduced_year(std::int32_t year) {
-  return year >= 2000 ? std::int64_t{year} - 2000 : std::int64_t{year} - 1900;
-}
-
-// The columns around the DTYYMMDD field's text.
-DateColumns framed_date_columns(std::string_view date_field, bool with_period) {
-  DateColumns columns;
-  char* at = columns.text.data();
-  if (with_period) at = put(at, "D,");
-  at = put(at, date_field);
-  at = put(at, ",0,");
-  columns.size = static_cast<std::size_t>(at - columns.text.data());
-  return columns;
-}
-
-// The columns of a history date of the usual shape dd/mm/yyyy at `field`,
-// by moving its digits, as writing the numbers would; straight into the
-// output, since bytes just stored elsewhere would be slow to load back.
-// The columns from the date on, "yymmdd,0,", of such a field.
-char* put_usual_history_date(char* at, const char* field) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t head;  // ddxmmxyy
-    std::uint64_t tail;  // xmmxyyyy
-    std::memcpy(&head, field, 8);
-    std::memcpy(&tail, field + 2, 8);
-    const std::uint64_t yymmdd =
-        (tail >> 48) | ((head >> 24) & 0xFFFF) << 16 | (head & 0xFFFF) << 32;
-    const std::uint64_t columns =
-        yymmdd | std::uint64_t{','} << 48 | std::uint64_t{'0'} << 56;
-    std::memcpy(at, &columns, 8);
-    at[8] = ',';
-    return at + 9;
-  }
-  at[0] = field[8];
-  at[1] = field[9];
-  at[2] = field[3];
-  at[3] = field[4];
-  at[4] = field[0];
-  at[5] = field[1];
-  std::memcpy(at + 6, ",0,", 4);
-  return at + 9;
-}
-
-char* put_usual_history_date_columns(char* at, const char* field,
-                                     bool with_period) {
-  if (with_period) {
-    std::memcpy(at, "D,", 2);
-    at += 2;
-  }
-  return put_usual_history_date(at, field);
-}
-
-// Writes the columns of a history line's accepted date. The usual text,
-// dd/mm/yyyy, gives them by moving its digits, as writing the numbers would;
-// straight into the output, since bytes just stored elsewhere would be slow
-// to load back. An accepted date of ten characters whose third is no digit
-// has that shape. The record's room holds kMaxDateColumns bytes here, so the
-// columns go out as whole words: a short copy of a text whose size the
-// compiler no longer sees becomes a call.
-char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
-                               bool with_period) {
-  if (field.size() != rules::kUsualHistoryDateSize ||
-      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
-    return put(at, date_columns(date, with_period).view());
-  return put_usual_history_date_columns(at, field.data(), with_period);
-}
-
-// The file's date columns, the same in every record of a daily file. Their
-// size is only known at run time, so put() would pick its copy by it and
-// become a call; the record's room holds kMaxDateColumns bytes here, so a
-// whole block goes out instead.
-char* put_file_date_columns(char* at, const DateColumns& columns) {
-  constexpr std::size_t kBlock = 16;
-  static_assert(kBlock <= sizeof(DateColumns::text));
-  if (columns.size > kBlock) return put(at, columns.view());
-  std::memcpy(at, columns.text.data(), kBlock);
-  return at + columns.size;
-}
-
-// The most a record's date columns take.
-constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
 
 // What a record holds besides its texts: the 'X', the comma after the
 // ticker, and ",0\r\n" after the volume.
@@ -254,16 +162,6 @@ char* put_values(char* at, const RecordValues& values) {
 
 std::string_view prn_header(bool with_period) {
   return with_period ? kHeaderWithPeriod : kHeaderWithoutPeriod;
-}
-
-DateColumns date_columns(QuoteDate date, bool with_period) {
-  char field[48];
-  char* at = put_two_digits_at_least(field, reduced_year(date.year));
-  at = put_two_digits_at_least(at, date.month);
-  at = put_two_digits_at_least(at, date.day);
-  return framed_date_columns(
-      std::string_view(field, static_cast<std::size_t>(at - field)),
-      with_period);
 }
 
 // A record's date columns, the file's or the line's.

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "convert/date_columns.h"
 #include "convert/output_buffer.h"
 #include "convert/quote_date.h"
 #include "convert/read_ahead.h"
@@ -25,17 +26,6 @@ namespace cotconv {
 
 // The header line, with or without the period column.
 std::string_view prn_header(bool with_period);
-
-// The record's columns between the ticker and the prices, as in
-// "D,100611,0,": made once per file in the daily layout.
-struct DateColumns {
-  std::array<char, 64> text;
-  std::size_t size;
-  std::string_view view() const { return {text.data(), size}; }
-};
-
-// The date columns of `date`; never fails.
-DateColumns date_columns(QuoteDate date, bool with_period);
 
 // A record's ticker: when it is at most kTickerReadAhead bytes long, that
 // many bytes are read from its start, and they must lie within its slack.
