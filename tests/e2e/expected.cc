@@ -74,6 +74,12 @@ std::string count(int files) {
   return "\n" + std::to_string(files) + " fichiers traites.";
 }
 
+std::string written_before(const std::string& input,
+                           const std::string& output) {
+  return "Fichier '" + input + "' ignore : le fichier de sortie '" + output +
+         "' a deja ete ecrit pour un autre fichier.\n";
+}
+
 // Two daily files, the first with an older output that a failure must leave
 // as it was.
 

@@ -63,9 +63,7 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
                  {"CAC40.2010.txt", kOtherHistory}},
        .changed = {{"CAC40.prn", kHistoryPrn}},
        .out = progress("CAC40.2009.txt") + progress("CAC40.2010.txt") +
-              "Fichier 'CAC40.2010.txt' ignore : le fichier de sortie "
-              "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
-              count(1),
+              written_before("CAC40.2010.txt", "CAC40.prn") + count(1),
        .status = 1},
       {.name = "an output of an earlier run is still replaced",
        .args = {"*.txt", "-i"},
@@ -81,9 +79,7 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
                  {"CAC40.2010.TXT", kOtherHistory}},
        .changed = {{"cac40.prn", kHistoryPrn}},
        .out = progress("cac40.2009.txt") + progress("CAC40.2010.TXT") +
-              "Fichier 'CAC40.2010.TXT' ignore : le fichier de sortie "
-              "'CAC40.prn' a deja ete ecrit pour un autre fichier.\n" +
-              count(1),
+              written_before("CAC40.2010.TXT", "CAC40.prn") + count(1),
        .status = 1,
        .only = Only::Windows},
       // A console that went away (| head) must not stop the batch: the

@@ -9,13 +9,6 @@
 namespace e2e {
 namespace {
 
-// The message of an entry whose output the run has already written.
-std::string written_before(const std::string& input,
-                           const std::string& output) {
-  return "Fichier '" + input + "' ignore : le fichier de sortie '" + output +
-         "' a deja ete ecrit pour un autre fichier.\n";
-}
-
 TEST(OwnOutputs, AnOutputOfTheRunIsNeverReplaced) {
   // Forty history files, H01 to H40, and one more whose output name is a
   // link to the first output: the outputs are found among more than the

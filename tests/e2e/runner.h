@@ -124,6 +124,8 @@ std::string history_hint(const std::string& command);
 std::string repeated(const std::string& text, int times);
 std::string progress(const std::string& path);
 std::string count(int files);
+// The message of an entry whose output the run has already written.
+std::string written_before(const std::string& input, const std::string& output);
 std::string read_whole(const fs::path& path);
 void make_files(const fs::path& root, const Files& files);
 Files list_files(const fs::path& root);
