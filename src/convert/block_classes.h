@@ -87,17 +87,16 @@ inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
          (at % 8);
 }
 
-// The bits of every class from the chunk's byte `at` on, as class_bits
-// gives them: read at once, they share one shift's count.
+// The bits of the values' classes from the chunk's byte `at` on, as
+// class_bits gives them: read at once, they share one shift's count.
 struct ClassWords {
-  std::uint64_t line_feeds;
   std::uint64_t separators;
   std::uint64_t digits;
   std::uint64_t points;
 };
 inline ClassWords class_words(const ChunkClasses& chunk, std::size_t at) {
-  return {class_bits(chunk.line_feeds, at), class_bits(chunk.separators, at),
-          class_bits(chunk.digits, at), class_bits(chunk.points, at)};
+  return {class_bits(chunk.separators, at), class_bits(chunk.digits, at),
+          class_bits(chunk.points, at)};
 }
 
 // The position of the lowest bit set in `bits`, 64 when none is.

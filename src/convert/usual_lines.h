@@ -115,9 +115,10 @@ template <typename K, bool kHistory>
 [[gnu::always_inline]] inline std::size_t convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     const char* readable_end, const FileContext& file, RecordCursor& cursor) {
-  // A daily line's end first, from its line feeds alone, in the two windows
-  // of its first 114 bytes: the next line's start then waits on no check of
-  // this one, which the processor may still be making.
+  // The line's size up to its line feed. A daily line's comes first, from
+  // its line feeds alone, in the two windows of its first 114 bytes: the
+  // next line's start then waits on no check of this one, which the
+  // processor may still be making. A history line's comes from its values.
   std::size_t line_size = 0;
   if constexpr (!kHistory) {
     const std::uint64_t near = class_bits(chunk.line_feeds, at);
@@ -172,7 +173,6 @@ template <typename K, bool kHistory>
   }
   const std::size_t values_start = at + values_at;
   const ClassWords values = class_words(chunk, values_start);
-  std::size_t feed_in_values;
   std::size_t values_size;
   if constexpr (kHistory) {
     // A line of a date and values alone ends where its values' bytes do,
@@ -181,19 +181,17 @@ template <typename K, bool kHistory>
         lowest_bit(~(values.separators | values.digits | values.points));
     if (values_size >= kClassBits || values_start + values_size >= chunk.size)
       return 0;
-    feed_in_values = values_size + (line[values_at + values_size] == '\r');
-    if (values_start + feed_in_values >= chunk.size ||
-        line[values_at + feed_in_values] != '\n')
-      return 0;
+    line_size =
+        values_at + values_size + (line[values_at + values_size] == '\r');
+    if (at + line_size >= chunk.size || line[line_size] != '\n') return 0;
   } else {
     // A line feed found, and values short enough for their masks, the CR
-    // before it left out.
-    if (values_at >= line_size || line_size - values_at > kClassBits + 1)
-      return 0;
+    // before it left out. The name ends before the line: values_at is at
+    // most line_size.
+    if (line_size - values_at > kClassBits + 1) return 0;
     const std::size_t text_size = line_size - (line[line_size - 1] == '\r');
     if (values_at >= text_size || text_size - values_at > kClassBits) return 0;
     values_size = text_size - values_at;
-    feed_in_values = line_size - values_at;
   }
   const std::uint64_t value_separators =
       values.separators & ((std::uint64_t{1} << values_size) - 1);
@@ -212,7 +210,7 @@ template <typename K, bool kHistory>
         at_record, {code, readable_end}, file.options.x_prefix,
         file.daily_columns, line + values_at, values_size, value_separators);
   }
-  return values_start + feed_in_values;
+  return at + line_size;
 }
 
 // The place in the chunk of the first line feed from its byte `at` on,
