@@ -211,11 +211,9 @@ RecordHead record_head(const RecordTicker& ticker, bool with_period) {
     head.size = size;
     return head;
   }
-  char* at = head.text.data();
-  if (ticker.x_prefix) *at++ = 'X';
-  // A daily file's context holds no ticker.
-  if (!ticker.text.text.empty()) at = put(at, ticker.text.text);
-  *at++ = ',';
+  // A short ticker's read-ahead copy stays within the block.
+  static_assert(1 + kTickerReadAhead <= sizeof(RecordHead::text));
+  char* at = put_ticker(head.text.data(), ticker);
   if (with_period) at = put(at, "D,");
   head.size = static_cast<std::size_t>(at - head.text.data());
   return head;

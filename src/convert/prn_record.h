@@ -42,7 +42,8 @@ struct RecordHead {
   std::size_t size;  // above text.size(): the head is written by its parts
 };
 
-// The head of the records of `ticker`; never fails.
+// The head of the records of `ticker`, whose slack holds its read-ahead;
+// never fails.
 RecordHead record_head(const RecordTicker& ticker, bool with_period);
 
 // The prices and the volume of a line, as one record's last columns; the

@@ -310,7 +310,9 @@ FileOutcome convert_quote_file(LineReader& lines, OutputBuffer& output,
                                                  history_ticker_bytes.size()},
                             options.x_prefix};
   const FileContext file{options, daily_columns, ticker,
-                         record_head(ticker, options.with_period),
+                         options.history_layout
+                             ? record_head(ticker, options.with_period)
+                             : RecordHead{},
                          usual_record_room(ticker.text.text.size())};
   const std::int64_t first_data_line = line_index;
   const LinesDone done =
