@@ -32,6 +32,13 @@ constexpr bool is_usual_history_date(unsigned digits) {
   return (digits & kWhole) == kUsual;
 }
 
+// Each pair of digits of a word read from memory, as a number in its first
+// byte: ten times the first and the second, no byte above 165.
+constexpr std::uint64_t digit_pairs(std::uint64_t word) {
+  const std::uint64_t values = word & 0x0F0F0F0F0F0F0F0FULL;
+  return values * 10 + (values >> 8);
+}
+
 // A date of the common shape dd/mm/yyyy whose digits are checked already:
 // `head` holds its first eight bytes and `tail` the eight from its third, in
 // memory order, on a little-endian machine: stores it in `date` and
@@ -39,12 +46,8 @@ constexpr bool is_usual_history_date(unsigned digits) {
 [[gnu::always_inline]] inline bool usual_date_from_words(std::uint64_t head,
                                                          std::uint64_t tail,
                                                          QuoteDate& date) {
-  // Each pair of digits as a number in its first byte: ten times the first
-  // and the second, no byte above 165.
-  const std::uint64_t head_values = head & 0x0F0F0F0F0F0F0F0FULL;
-  const std::uint64_t tail_values = tail & 0x0F0F0F0F0F0F0F0FULL;
-  const std::uint64_t head_pairs = head_values * 10 + (head_values >> 8);
-  const std::uint64_t tail_pairs = tail_values * 10 + (tail_values >> 8);
+  const std::uint64_t head_pairs = digit_pairs(head);
+  const std::uint64_t tail_pairs = digit_pairs(tail);
   const auto day = static_cast<unsigned>(head_pairs & 0xFF);
   const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
   const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
@@ -71,8 +74,7 @@ constexpr bool is_usual_history_date(unsigned digits) {
   constexpr unsigned kLastCentury = rules::kLastYear / 100;
   // dd/mm/yyyy: as in usual_date_from_words, the day's number in byte 0,
   // the month's in byte 3 and the century's in byte 6.
-  const std::uint64_t values = head & 0x0F0F0F0F0F0F0F0FULL;
-  const std::uint64_t pairs = values * 10 + (values >> 8);
+  const std::uint64_t pairs = digit_pairs(head);
   const auto day = static_cast<unsigned>(pairs & 0xFF);
   const auto month = static_cast<unsigned>((pairs >> 24) & 0xFF);
   const auto century = static_cast<unsigned>((pairs >> 48) & 0xFF);
