@@ -24,6 +24,36 @@ bool log_write(void* context, const char* data, std::size_t size) {
   return true;
 }
 
+// A writer behind the buffer, as the batch's: each block handed over is
+// written only when the next is, or at the flush, from where it lay. A
+// buffer that gathered into a block still to be written would show here as
+// a write of the wrong bytes.
+struct LateWrites {
+  WriteLog log;
+  const char* data = nullptr;
+  std::size_t size = 0;
+};
+
+void write_block_handed_over(LateWrites& late) {
+  if (late.data != nullptr) late.log.writes.emplace_back(late.data, late.size);
+  late.data = nullptr;
+}
+
+bool hand_over_late(void* context, const char* data, std::size_t size) {
+  auto& late = *static_cast<LateWrites*>(context);
+  write_block_handed_over(late);
+  if (late.log.calls++ == late.log.failing_write) return false;
+  late.data = data;
+  late.size = size;
+  return true;
+}
+
+bool write_after_late(void* context, const char* data, std::size_t size) {
+  auto& late = *static_cast<LateWrites*>(context);
+  write_block_handed_over(late);
+  return log_write(&late.log, data, size);
+}
+
 TEST(OutputBuffer, GathersTextsIntoBlockWrites) {
   const std::string ten = "0123456789";
   struct Case {
@@ -59,14 +89,19 @@ TEST(OutputBuffer, GathersTextsIntoBlockWrites) {
        1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteLog log;
-    log.failing_write = c.failing_write;
-    OutputBuffer out = make_output_buffer(c.capacity);
-    start_output(out, ByteSink{&log, log_write});
-    for (const std::string& text : c.texts) append(out, text);
-    EXPECT_EQ(flush(out), c.failing_write == std::string::npos);
-    EXPECT_EQ(log.writes, c.writes);
+    for (const bool handed_over : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (handed_over ? ", handed over" : ""));
+      LateWrites late;
+      late.log.failing_write = c.failing_write;
+      OutputBuffer out = make_output_buffer(c.capacity);
+      if (handed_over)
+        start_output(out, ByteSink{&late, write_after_late}, hand_over_late);
+      else
+        start_output(out, ByteSink{&late.log, log_write});
+      for (const std::string& text : c.texts) append(out, text);
+      EXPECT_EQ(flush(out), c.failing_write == std::string::npos);
+      EXPECT_EQ(late.log.writes, c.writes);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "convert/output_buffer.h"
 
+#include <utility>
+
 namespace cotconv {
 
 OutputBuffer make_output_buffer(std::size_t capacity) {
@@ -8,8 +10,10 @@ OutputBuffer make_output_buffer(std::size_t capacity) {
   return out;
 }
 
-void start_output(OutputBuffer& out, ByteSink sink) {
+void start_output(OutputBuffer& out, ByteSink sink,
+                  bool (*hand_over)(void*, const char*, std::size_t)) {
   out.sink = sink;
+  out.hand_over = hand_over;
   out.used = 0;
   out.failed = false;
 }
@@ -23,7 +27,18 @@ bool flush(OutputBuffer& out) {
 }
 
 void make_room(OutputBuffer& out, std::size_t size) {
-  flush(out);
+  if (out.hand_over == nullptr || out.used == 0 || out.failed) {
+    flush(out);
+  } else if (!out.hand_over(out.sink.context, out.data.data(), out.used)) {
+    out.failed = true;
+  } else {
+    // The block handed over is written from where it lies: the next is
+    // gathered in the other, whose block was written before this one was
+    // taken.
+    if (out.spare.size() < out.data.size()) out.spare.resize(out.data.size());
+    std::swap(out.data, out.spare);
+  }
+  out.used = 0;
   if (out.data.size() < size) out.data.resize(size);
 }
 

@@ -30,26 +30,39 @@ struct UnzeroedAllocator : std::allocator<T> {
   }
 };
 
+using OutputBlock = std::vector<char, UnzeroedAllocator<char>>;
+
 // Output bytes gathered into one block and handed to the sink in large
 // writes; the first failed write is remembered and later ones skipped.
 struct OutputBuffer {
   ByteSink sink;
-  std::vector<char, UnzeroedAllocator<char>> data;
+  OutputBlock data;
   std::size_t used = 0;
   bool failed = false;
+  // When set, a full block is handed over by `hand_over`, which may write
+  // it after it returns, as ByteSink's `write` returns for the bytes it
+  // takes; the buffer then gathers into `spare`, and the two take turns.
+  // `hand_over` must let the block before be written first. A flush is
+  // made through the sink, which must wait for the block handed over.
+  bool (*hand_over)(void* context, const char* data,
+                    std::size_t size) = nullptr;
+  OutputBlock spare;
 };
 
 // A buffer of `capacity` bytes, reusable from one output to the next.
-OutputBuffer make_output_buffer(std::size_t capacity = 262144);
+OutputBuffer make_output_buffer(std::size_t capacity = 1048576);
 
-// Makes the buffer, emptied, write to `sink`.
-void start_output(OutputBuffer& out, ByteSink sink);
+// Makes the buffer, emptied, write to `sink`, and hand full blocks over
+// to `hand_over` when it is set (see OutputBuffer).
+void start_output(OutputBuffer& out, ByteSink sink,
+                  bool (*hand_over)(void*, const char*, std::size_t) = nullptr);
 
 // Hands what is gathered to the sink. False when this or any earlier write
 // failed.
 [[gnu::noinline]] bool flush(OutputBuffer& out);
 
-// Makes room for `size` more bytes, flushing or growing the block; rare.
+// Makes room for `size` more bytes, flushing or handing over the block,
+// or growing it; rare.
 void make_room(OutputBuffer& out, std::size_t size);
 
 // Room for `size` more bytes at the end of the gathered output, to be

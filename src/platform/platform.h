@@ -201,6 +201,31 @@ void release_replaced_file(ReplacedFiles* files, FileHandle held);
 // releases `files` (which may be null).
 void end_replaced_files(ReplacedFiles* files);
 
+// ---- Writing a large output behind the conversion --------------------------
+// Copying an output's blocks into the system's cache takes as long as
+// converting them. On Linux a thread of its own writes each block while the
+// run fills the next (write_behind-linux.cc); elsewhere each block is
+// written in place, by the caller (write_behind-other.cc).
+
+struct WriteBehind;
+
+// Waits until the block handed over before is written, then hands over the
+// `size` bytes at `data`, to be written to `file`; they must stay as they
+// are until the next call for `writer`, or until wait_written. `writer` is
+// made when first needed; where no thread can be had, the bytes are written
+// in place. False, with nothing handed over, when the block before failed,
+// or this one written in place: last_system_error() then says why.
+bool write_behind(WriteBehind*& writer, FileHandle file, const char* data,
+                  std::size_t size);
+
+// Waits until the block handed over last is written: 0 when it was, or
+// none is waiting; its write's error code when it failed, which
+// last_system_error() is then left without.
+int wait_written(WriteBehind* writer);
+
+// Ends the writer, after wait_written; `writer` may be null.
+void end_write_behind(WriteBehind* writer);
+
 // ---- What a run must not read, and how an interrupt ends it ----------------
 
 // The files that standard output and standard error lead to, when they are

@@ -1,5 +1,6 @@
 #include "run/batch.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -60,6 +61,14 @@ struct Workspace {
   StreamFiles streams = standard_stream_files();
   ShortageTexts shortage;
   TypedArguments typed;  // for the hints; none for dropped files
+  // The thread that writes large outputs, made when first needed.
+  struct Writer {
+    WriteBehind* at = nullptr;
+    Writer() = default;
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { end_write_behind(at); }
+  } writer;
 };
 
 enum class EntryResult {
@@ -94,34 +103,115 @@ bool take_layout_from_first_line(InputFile& input, const std::string& path,
 // The output of an entry, and the console that must be written first.
 struct EntryOutput {
   FileHandle* file;
+  OutputBuffer* records;
   OutputBuffer* diagnostics;
+  WriteBehind** writer;
+  ByteSink console;  // where the diagnostics go
   bool console_written = false;
+  // A block handed to the writer and not yet known written, and the bytes
+  // of diagnostics that the lines before its end had made.
+  bool behind = false;
+  std::size_t messages_before = 0;
+  // Once a block written behind has failed: its error, and where the
+  // diagnostics gathered start to be of the lines after it, which the
+  // conversion only read because it did not know yet. They are dropped, as
+  // if it had stopped at the failed block, as it does when it writes in
+  // place.
+  int behind_error = 0;
+  std::size_t messages_void_from = std::string::npos;
 };
+
+// Learns whether the block handed to the writer was written; a failure
+// ends the conversion.
+void settle_block_behind(EntryOutput& output) {
+  if (!output.behind) return;
+  output.behind = false;
+  const int error = wait_written(*output.writer);
+  if (error == 0) return;
+  output.behind_error = error;
+  output.messages_void_from = output.messages_before;
+  output.records->failed = true;
+}
+
+// The diagnostics go out once the block before them is known written.
+bool write_entry_diagnostics(void* context, const char* data,
+                             std::size_t size) {
+  auto& output = *static_cast<EntryOutput*>(context);
+  settle_block_behind(output);
+  const std::size_t kept = std::min(size, output.messages_void_from);
+  // The buffer starts again: what it gathers next is void too.
+  if (output.messages_void_from != std::string::npos)
+    output.messages_void_from = 0;
+  return kept == 0 || output.console.write(output.console.context, data, kept);
+}
 
 // An interrupt must find the log up to the file being written: before the
 // output's first bytes, its progress line and its diagnostics so far go out,
 // together when both streams lead to one place.
-bool write_entry_output(void* context, const char* data, std::size_t size) {
-  auto& output = *static_cast<EntryOutput*>(context);
-  if (!output.console_written) {
-    output.console_written = true;
-    flush(*output.diagnostics);
-    flush_out();
-  }
-  return write_file(*output.file, data, size);
+void write_console_first(EntryOutput& output) {
+  if (output.console_written) return;
+  output.console_written = true;
+  flush(*output.diagnostics);
+  flush_out();
 }
 
-// Converts the opened input into the created output, closing neither.
+bool write_entry_output(void* context, const char* data, std::size_t size) {
+  auto& output = *static_cast<EntryOutput*>(context);
+  write_console_first(output);
+  settle_block_behind(output);
+  return output.behind_error == 0 && write_file(*output.file, data, size);
+}
+
+bool hand_entry_block_over(void* context, const char* data, std::size_t size) {
+  auto& output = *static_cast<EntryOutput*>(context);
+  write_console_first(output);
+  settle_block_behind(output);
+  if (output.behind_error != 0 ||
+      !write_behind(*output.writer, *output.file, data, size))
+    return false;
+  output.behind = true;
+  output.messages_before = output.diagnostics->used;
+  return true;
+}
+
+// However the conversion ends, a memory shortage too: no block is still
+// being written to the output, which may be closed, and the diagnostics go
+// to the console again.
+struct EntryOutputEnd {
+  EntryOutput& output;
+  ~EntryOutputEnd() {
+    settle_block_behind(output);
+    output.diagnostics->sink = output.console;
+  }
+};
+
+// Converts the opened input into the created output, closing neither; the
+// error code of a failure in `error`.
 FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
                                  const ConversionOptions& options,
                                  QuoteDate date, Workspace& work,
-                                 FileSummary& summary) {
+                                 FileSummary& summary, int& error) {
   InputDecoder text = make_input_decoder(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
-  EntryOutput entry_output{&output, &work.diagnostics};
-  start_output(work.output, ByteSink{&entry_output, write_entry_output});
-  return convert_quote_file(work.reader, work.output, work.diagnostics, options,
-                            date, &summary);
+  EntryOutput entry_output{&output, &work.output, &work.diagnostics,
+                           &work.writer.at, work.diagnostics.sink};
+  const EntryOutputEnd end{entry_output};
+  work.diagnostics.sink = ByteSink{&entry_output, write_entry_diagnostics};
+  start_output(work.output, ByteSink{&entry_output, write_entry_output},
+               hand_entry_block_over);
+  FileOutcome outcome = convert_quote_file(
+      work.reader, work.output, work.diagnostics, options, date, &summary);
+  error = last_system_error();  // before any other call
+  // A read failure leaves the last block handed over unwaited for. A
+  // failed block came before whatever the conversion met after it.
+  settle_block_behind(entry_output);
+  if (entry_output.behind_error != 0) {
+    outcome = FileOutcome::WriteFailed;
+    error = entry_output.behind_error;
+    work.diagnostics.used =
+        std::min(work.diagnostics.used, entry_output.messages_void_from);
+  }
+  return outcome;
 }
 
 // Writes the output of an opened input under a temporary name, and gives it
@@ -150,9 +240,9 @@ EntryResult write_output(InputFile& input, std::string_view entry,
   if (!create_output(output_directory, output_name, work.outputs, output))
     return EntryResult::EndsRun;
   FileSummary summary;
+  int error = 0;
   const FileOutcome outcome =
-      convert_opened_files(input, output, options, date, work, summary);
-  const int error = last_system_error();  // before any other call
+      convert_opened_files(input, output, options, date, work, summary, error);
   flush(work.diagnostics);
   switch (outcome) {
     case FileOutcome::ReadFailed:

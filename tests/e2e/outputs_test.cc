@@ -226,6 +226,73 @@ TEST(OutputsNeverLost, FilesAreNeverLostOrPassedOffAsConverted) {
   for (const Case& c : cases) run_case(c);
 }
 
+// An output of several blocks, each written while the next is made: what
+// the run tells and leaves is what it would be if each block were written
+// before the next was begun. A block holds some 40,000 records of kDay2.
+TEST(OutputsNeverLost, LargeOutputsAreToldAsWrittenBlockByBlock) {
+  const std::string bad = "x;A;1;2;3;4;5\n";
+  const auto rejected = [](int line) {
+    return "->Ligne " + std::to_string(line) +
+           " ignoree : code sicovam ou ISIN invalide\n";
+  };
+  const std::string record = "1,D,100614,0,1,2,3,4,5,0\r\n";
+  // A rejected line after the first block's end, whose write fails.
+  const std::string failing_early =
+      bad + repeated(kDay2, 50000) + bad + repeated(kDay2, 50000);
+  const std::string too_large =
+      progress("20100614.txt") +
+      "Erreur ecriture fichier '20100614.prn'.\n  Cause : fichier trop "
+      "grand.\n";
+  Setting read_fails_later = failing("read", "12");
+  read_fails_later.file_size_limit = 100000;
+  const Case cases[] = {
+      // The blocks are written in order, each from the bytes made for it.
+      {.name = "a large output written whole",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt",
+                  bad + repeated(kDay2, 100000) + bad + repeated(kDay2, 10)}},
+       .changed = {{"20100614.prn", kHeader + repeated(record, 100010)}},
+       .out = progress("20100614.txt") + count(1),
+       .err = rejected(0) + rejected(100001),
+       .status = 0},
+      // The lines after the failed block were read before its failure was
+      // known, and are not told.
+      {.name = "the first block's write fails",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", failing_early},
+                 {"20100614.prn", "older output"}},
+       .out = too_large,
+       .err = rejected(0),
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.file_size_limit = 100000}},
+      // Their messages fill the buffer that gathers them, which goes out
+      // only once the block before them is known written.
+      {.name = "the first block's write fails, before many rejected lines",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", bad + repeated(kDay2, 50000) +
+                                      repeated(bad, 3000) +
+                                      repeated(kDay2, 50000)},
+                 {"20100614.prn", "older output"}},
+       .out = too_large,
+       .err = rejected(0),
+       .status = 1,
+       .only = Only::Posix,
+       .setting = {.file_size_limit = 100000}},
+      // The write failed first: it is the failure told.
+      {.name = "the first block's write fails, then a later read",
+       .args = {"*.txt"},
+       .files = {{"20100614.txt", failing_early},
+                 {"20100614.prn", "older output"}},
+       .out = too_large,
+       .err = rejected(0),
+       .status = 1,
+       .only = Only::Posix,
+       .setting = read_fails_later},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
 // The output is a new file as any other: 0666 less the umask, not the 0600
 // that a private temporary file would keep.
 TEST(OutputsNeverLost, TheOutputHasTheUmasksPermissions) {
