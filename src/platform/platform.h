@@ -211,12 +211,14 @@ struct WriteBehind;
 
 // Waits until the block handed over before is written, then hands over the
 // `size` bytes at `data`, to be written to `file`; they must stay as they
-// are until the next call for `writer`, or until wait_written. `writer` is
-// made when first needed; where no thread can be had, the bytes are written
-// in place. False, with nothing handed over, when the block before failed,
-// or this one written in place: last_system_error() then says why.
+// are until the next call for `writer`, or until wait_written. `replaces`:
+// the file is to be renamed over an existing one, which on some file
+// systems writes its data out first. `writer` is made when first needed;
+// where no thread can be had, the bytes are written in place. False, with
+// nothing handed over, when the block before failed, or this one written in
+// place: last_system_error() then says why.
 bool write_behind(WriteBehind*& writer, FileHandle file, const char* data,
-                  std::size_t size);
+                  std::size_t size, bool replaces);
 
 // Waits until the block handed over last is written: 0 when it was, or
 // none is waiting; its write's error code when it failed, which

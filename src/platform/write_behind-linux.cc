@@ -1,8 +1,11 @@
 // Large outputs on Linux: a thread of its own writes each block while the
 // run fills the next, one block at a time and in the order given.
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <new>
@@ -19,6 +22,7 @@ struct WriteBehind {
   FileHandle file;
   const char* data = nullptr;
   std::size_t size = 0;
+  bool replaces = false;
   bool pending = false;
   int error = 0;  // of the last block written, until it is waited for
   bool ending = false;
@@ -27,6 +31,16 @@ struct WriteBehind {
 };
 
 namespace {
+
+// ext4 writes a file's data out before a rename puts it in the place of
+// another, and the run would wait for all of it then: its write-out is
+// begun here instead, block by block, away from the run's path. A new name
+// waits for nothing, and its data is left to the system.
+void begin_write_out(int fd) {
+  struct statfs status;
+  if (::fstatfs(fd, &status) == 0 && status.f_type == EXT4_SUPER_MAGIC)
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
 
 extern "C" void* write_given_blocks(void* context) {
   auto& writer = *static_cast<WriteBehind*>(context);
@@ -38,6 +52,9 @@ extern "C" void* write_given_blocks(void* context) {
     ::pthread_mutex_unlock(&writer.lock);
     const int error =
         write_file(writer.file, writer.data, writer.size) ? 0 : errno;
+    // Only a hint: its failure changes nothing of what is written.
+    if (error == 0 && writer.replaces)
+      begin_write_out(static_cast<int>(writer.file.value));
     ::pthread_mutex_lock(&writer.lock);
     writer.error = error;
     writer.pending = false;
@@ -66,7 +83,7 @@ WriteBehind* start_writer() {
 }  // namespace
 
 bool write_behind(WriteBehind*& writer, FileHandle file, const char* data,
-                  std::size_t size) {
+                  std::size_t size, bool replaces) {
   if (writer == nullptr) writer = start_writer();
   if (writer == nullptr || !writer->started)
     return write_file(file, data, size);
@@ -79,6 +96,7 @@ bool write_behind(WriteBehind*& writer, FileHandle file, const char* data,
   writer->file = file;
   writer->data = data;
   writer->size = size;
+  writer->replaces = replaces;
   writer->pending = true;
   ::pthread_cond_signal(&writer->given);
   ::pthread_mutex_unlock(&writer->lock);

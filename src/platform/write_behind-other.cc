@@ -8,7 +8,7 @@ namespace cotconv {
 struct WriteBehind {};
 
 bool write_behind(WriteBehind*&, FileHandle file, const char* data,
-                  std::size_t size) {
+                  std::size_t size, bool) {
   return write_file(file, data, size);
 }
 

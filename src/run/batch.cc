@@ -107,6 +107,7 @@ struct EntryOutput {
   OutputBuffer* diagnostics;
   WriteBehind** writer;
   ByteSink console;  // where the diagnostics go
+  bool replaces;     // an existing file, once the output is complete
   bool console_written = false;
   // A block handed to the writer and not yet known written, and the bytes
   // of diagnostics that the lines before its end had made.
@@ -167,7 +168,7 @@ bool hand_entry_block_over(void* context, const char* data, std::size_t size) {
   write_console_first(output);
   settle_block_behind(output);
   if (output.behind_error != 0 ||
-      !write_behind(*output.writer, *output.file, data, size))
+      !write_behind(*output.writer, *output.file, data, size, output.replaces))
     return false;
   output.behind = true;
   output.messages_before = output.diagnostics->used;
@@ -189,12 +190,13 @@ struct EntryOutputEnd {
 // error code of a failure in `error`.
 FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
                                  const ConversionOptions& options,
-                                 QuoteDate date, Workspace& work,
+                                 QuoteDate date, bool replaces, Workspace& work,
                                  FileSummary& summary, int& error) {
   InputDecoder text = make_input_decoder(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
-  EntryOutput entry_output{&output, &work.output, &work.diagnostics,
-                           &work.writer.at, work.diagnostics.sink};
+  EntryOutput entry_output{
+      &output,         &work.output,          &work.diagnostics,
+      &work.writer.at, work.diagnostics.sink, replaces};
   const EntryOutputEnd end{entry_output};
   work.diagnostics.sink = ByteSink{&entry_output, write_entry_diagnostics};
   start_output(work.output, ByteSink{&entry_output, write_entry_output},
@@ -241,8 +243,8 @@ EntryResult write_output(InputFile& input, std::string_view entry,
     return EntryResult::EndsRun;
   FileSummary summary;
   int error = 0;
-  const FileOutcome outcome =
-      convert_opened_files(input, output, options, date, work, summary, error);
+  const FileOutcome outcome = convert_opened_files(
+      input, output, options, date, replaced != nullptr, work, summary, error);
   flush(work.diagnostics);
   switch (outcome) {
     case FileOutcome::ReadFailed:
