@@ -246,11 +246,14 @@ TEST(OutputsNeverLost, LargeOutputsAreToldAsWrittenBlockByBlock) {
   Setting read_fails_later = failing("read", "12");
   read_fails_later.file_size_limit = 100000;
   const Case cases[] = {
-      // The blocks are written in order, each from the bytes made for it.
+      // The blocks are written in order, each from the bytes made for it;
+      // their write-out to the disk is begun as they go, where the rename
+      // over the older output would wait for it.
       {.name = "a large output written whole",
        .args = {"*.txt"},
        .files = {{"20100614.txt",
-                  bad + repeated(kDay2, 100000) + bad + repeated(kDay2, 10)}},
+                  bad + repeated(kDay2, 100000) + bad + repeated(kDay2, 10)},
+                 {"20100614.prn", "older output"}},
        .changed = {{"20100614.prn", kHeader + repeated(record, 100010)}},
        .out = progress("20100614.txt") + count(1),
        .err = rejected(0) + rejected(100001),
