@@ -26,19 +26,27 @@ bool flush(OutputBuffer& out) {
   return !out.failed;
 }
 
-void make_room(OutputBuffer& out, std::size_t size) {
-  if (out.hand_over == nullptr || out.used == 0 || out.failed) {
-    flush(out);
-  } else if (!out.hand_over(out.sink.context, out.data.data(), out.used)) {
+namespace {
+
+// The full block handed over; the next is gathered in the other, whose
+// block was written before this one was taken.
+[[gnu::noinline]] void hand_over_block(OutputBuffer& out) {
+  if (!out.hand_over(out.sink.context, out.data.data(), out.used)) {
     out.failed = true;
   } else {
-    // The block handed over is written from where it lies: the next is
-    // gathered in the other, whose block was written before this one was
-    // taken.
     if (out.spare.size() < out.data.size()) out.spare.resize(out.data.size());
     std::swap(out.data, out.spare);
   }
   out.used = 0;
+}
+
+}  // namespace
+
+void make_room(OutputBuffer& out, std::size_t size) {
+  if (out.hand_over != nullptr && out.used > 0 && !out.failed)
+    hand_over_block(out);
+  else
+    flush(out);
   if (out.data.size() < size) out.data.resize(size);
 }
 
