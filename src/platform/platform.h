@@ -203,9 +203,10 @@ void end_replaced_files(ReplacedFiles* files);
 
 // ---- Writing a large output behind the conversion --------------------------
 // Copying an output's blocks into the system's cache takes as long as
-// converting them. On Linux a thread of its own writes each block while the
-// run fills the next (write_behind-linux.cc); elsewhere each block is
-// written in place, by the caller (write_behind-other.cc).
+// converting them. On Linux and Windows a thread of its own writes each
+// block while the run fills the next (write_behind-linux.cc, -win32.cc);
+// elsewhere each block is written in place, by the caller
+// (write_behind-other.cc).
 
 struct WriteBehind;
 
