@@ -176,13 +176,17 @@ bool hand_entry_block_over(void* context, const char* data, std::size_t size) {
 }
 
 // However the conversion ends, a memory shortage too: no block is still
-// being written to the output, which may be closed, and the diagnostics go
-// to the console again.
+// being written to the output, which may be closed; the diagnostics of the
+// lines after a failed block are dropped, and the rest go to the console
+// again.
 struct EntryOutputEnd {
   EntryOutput& output;
   ~EntryOutputEnd() {
     settle_block_behind(output);
-    output.diagnostics->sink = output.console;
+    OutputBuffer& diagnostics = *output.diagnostics;
+    if (output.behind_error != 0)
+      diagnostics.used = std::min(diagnostics.used, output.messages_void_from);
+    diagnostics.sink = output.console;
   }
 };
 
@@ -210,8 +214,6 @@ FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
   if (entry_output.behind_error != 0) {
     outcome = FileOutcome::WriteFailed;
     error = entry_output.behind_error;
-    work.diagnostics.used =
-        std::min(work.diagnostics.used, entry_output.messages_void_from);
   }
   return outcome;
 }
