@@ -1,6 +1,7 @@
 #include "run/batch.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -49,6 +50,10 @@ std::ptrdiff_t read_from_file(void* context, char* buffer, std::size_t size) {
   return count;
 }
 
+struct EndWriteBehind {
+  void operator()(WriteBehind* writer) const { end_write_behind(writer); }
+};
+
 // What lives from one entry to the next: the buffers, made once, and the
 // outputs of the run.
 struct Workspace {
@@ -62,13 +67,7 @@ struct Workspace {
   ShortageTexts shortage;
   TypedArguments typed;  // for the hints; none for dropped files
   // The thread that writes large outputs, made when first needed.
-  struct Writer {
-    WriteBehind* at = nullptr;
-    Writer() = default;
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
-    ~Writer() { end_write_behind(at); }
-  } writer;
+  std::unique_ptr<WriteBehind, EndWriteBehind> writer;
 };
 
 enum class EntryResult {
@@ -105,7 +104,7 @@ struct EntryOutput {
   FileHandle* file;
   OutputBuffer* records;
   OutputBuffer* diagnostics;
-  WriteBehind** writer;
+  std::unique_ptr<WriteBehind, EndWriteBehind>* writer;
   ByteSink console;  // where the diagnostics go
   bool replaces;     // an existing file, once the output is complete
   bool console_written = false;
@@ -127,7 +126,7 @@ struct EntryOutput {
 void settle_block_behind(EntryOutput& output) {
   if (!output.behind) return;
   output.behind = false;
-  const int error = wait_written(*output.writer);
+  const int error = wait_written(output.writer->get());
   if (error == 0) return;
   output.behind_error = error;
   output.messages_void_from = output.messages_before;
@@ -167,9 +166,12 @@ bool hand_entry_block_over(void* context, const char* data, std::size_t size) {
   auto& output = *static_cast<EntryOutput*>(context);
   write_console_first(output);
   settle_block_behind(output);
-  if (output.behind_error != 0 ||
-      !write_behind(*output.writer, *output.file, data, size, output.replaces))
-    return false;
+  if (output.behind_error != 0) return false;
+  WriteBehind* writer = output.writer->get();
+  const bool handed =
+      write_behind(writer, *output.file, data, size, output.replaces);
+  if (writer != output.writer->get()) output.writer->reset(writer);
+  if (!handed) return false;
   output.behind = true;
   output.messages_before = output.diagnostics->used;
   return true;
@@ -199,8 +201,8 @@ FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
   InputDecoder text = make_input_decoder(ByteSource{&input, read_from_file});
   start_reading(work.reader, as_byte_source(text));
   EntryOutput entry_output{
-      &output,         &work.output,          &work.diagnostics,
-      &work.writer.at, work.diagnostics.sink, replaces};
+      &output,      &work.output,          &work.diagnostics,
+      &work.writer, work.diagnostics.sink, replaces};
   const EntryOutputEnd end{entry_output};
   work.diagnostics.sink = ByteSink{&entry_output, write_entry_diagnostics};
   start_output(work.output, ByteSink{&entry_output, write_entry_output},

@@ -239,10 +239,23 @@ TEST(OutputsNeverLost, LargeOutputsAreToldAsWrittenBlockByBlock) {
   // A rejected line after the first block's end, whose write fails.
   const std::string failing_early =
       bad + repeated(kDay2, 50000) + bad + repeated(kDay2, 50000);
-  const std::string too_large =
-      progress("20100614.txt") +
-      "Erreur ecriture fichier '20100614.prn'.\n  Cause : fichier trop "
-      "grand.\n";
+  // The first block's write fails over the older output, which stays: the
+  // run tells the lines before it alone, and the write's error.
+  const auto first_block_fails = [&](const char* name, const std::string& input,
+                                     const Setting& setting) {
+    return Case{
+        .name = name,
+        .args = {"*.txt"},
+        .files = {{"20100614.txt", input}, {"20100614.prn", "older output"}},
+        .out = progress("20100614.txt") +
+               "Erreur ecriture fichier '20100614.prn'.\n  Cause : "
+               "fichier trop grand.\n",
+        .err = rejected(0),
+        .status = 1,
+        .only = Only::Posix,
+        .setting = setting};
+  };
+  const Setting limit = {.file_size_limit = 100000};
   Setting read_fails_later = failing("read", "12");
   read_fails_later.file_size_limit = 100000;
   const Case cases[] = {
@@ -260,38 +273,17 @@ TEST(OutputsNeverLost, LargeOutputsAreToldAsWrittenBlockByBlock) {
        .status = 0},
       // The lines after the failed block were read before its failure was
       // known, and are not told.
-      {.name = "the first block's write fails",
-       .args = {"*.txt"},
-       .files = {{"20100614.txt", failing_early},
-                 {"20100614.prn", "older output"}},
-       .out = too_large,
-       .err = rejected(0),
-       .status = 1,
-       .only = Only::Posix,
-       .setting = {.file_size_limit = 100000}},
+      first_block_fails("the first block's write fails", failing_early, limit),
       // Their messages fill the buffer that gathers them, which goes out
       // only once the block before them is known written.
-      {.name = "the first block's write fails, before many rejected lines",
-       .args = {"*.txt"},
-       .files = {{"20100614.txt", bad + repeated(kDay2, 50000) +
-                                      repeated(bad, 3000) +
-                                      repeated(kDay2, 50000)},
-                 {"20100614.prn", "older output"}},
-       .out = too_large,
-       .err = rejected(0),
-       .status = 1,
-       .only = Only::Posix,
-       .setting = {.file_size_limit = 100000}},
+      first_block_fails(
+          "the first block's write fails, before many rejected lines",
+          bad + repeated(kDay2, 50000) + repeated(bad, 3000) +
+              repeated(kDay2, 50000),
+          limit),
       // The write failed first: it is the failure told.
-      {.name = "the first block's write fails, then a later read",
-       .args = {"*.txt"},
-       .files = {{"20100614.txt", failing_early},
-                 {"20100614.prn", "older output"}},
-       .out = too_large,
-       .err = rejected(0),
-       .status = 1,
-       .only = Only::Posix,
-       .setting = read_fails_later},
+      first_block_fails("the first block's write fails, then a later read",
+                        failing_early, read_fails_later),
   };
   for (const Case& c : cases) run_case(c);
 }
