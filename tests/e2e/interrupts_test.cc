@@ -140,6 +140,14 @@ TEST(OutputsThroughFaults, EveryFailingCallLeavesTheFilesSound) {
   fs::remove_all(dir);
 }
 
+// What a run that started in `dir` wrote on both streams: a failure of a
+// run among others may come from outside the program (a sanitizer's report,
+// a full disk), and only standard error says so.
+std::string streams_of(const fs::path& dir) {
+  return "stdout: " + read_whole(dir / "stdout") +
+         "\nstderr: " + read_whole(dir / "stderr");
+}
+
 // Two runs at once into one folder: each writes its own temporary file, so
 // the output left is whole and comes from one of them, and both succeed.
 TEST(OutputsThroughFaults, TwoRunsAtOnceLeaveAWholeOutput) {
@@ -165,8 +173,8 @@ TEST(OutputsThroughFaults, TwoRunsAtOnceLeaveAWholeOutput) {
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t one = start_program(root / "one", {"20100614.txt"}, {});
     const pid_t two = start_program(root / "two", {"20100614.txt", "-x"}, {});
-    EXPECT_EQ(wait_for(one), 0) << read_whole(root / "one" / "stdout");
-    EXPECT_EQ(wait_for(two), 0) << read_whole(root / "two" / "stdout");
+    EXPECT_EQ(wait_for(one), 0) << streams_of(root / "one");
+    EXPECT_EQ(wait_for(two), 0) << streams_of(root / "two");
     const Files left = list_files(root / "one" / "work");
     EXPECT_EQ(left.size(), 2u);
     const std::string output = left.contains("20100614.prn")
@@ -203,7 +211,7 @@ TEST(OutputsThroughFaults, RunsAtOnceOverManyFilesSkipNone) {
     started.push_back(start_program(root / run, {"*.txt"}, {}));
   for (std::size_t i = 0; i < started.size(); ++i) {
     SCOPED_TRACE(runs[i]);
-    EXPECT_EQ(wait_for(started[i]), 0);
+    EXPECT_EQ(wait_for(started[i]), 0) << streams_of(root / runs[i]);
     const std::string out = read_whole(root / runs[i] / "stdout");
     EXPECT_TRUE(out.ends_with(count(file_count))) << out.substr(0, 2000);
   }
