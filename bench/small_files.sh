@@ -18,6 +18,13 @@ set -euo pipefail
 }
 inputs=$(cd "$1" && pwd) work=$2 pairs=$3
 shift 3
+# Each build by its full path: the commands run from the outputs' folder.
+programs=()
+for program in "$@"; do
+  path=$(command -v "$program") || { echo "$program: no such program" >&2; exit 2; }
+  programs+=("$(cd "$(dirname "$path")" && pwd)/$(basename "$path")")
+done
+set -- "${programs[@]}"
 safe=$(cd "$(dirname "$0")/.." && pwd)/build/bench/bench/safe_batch
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
@@ -30,13 +37,18 @@ convert() { "$1" "$inputs/*.txt"; }
 loop() { "$safe" "$inputs"/*.txt; }
 
 # run_in_empty COMMAND...: nanoseconds taken by COMMAND in a new empty
-# folder, made off the clock, the writeback of the last run done.
+# folder, made off the clock, the writeback of the last run done. A run
+# that fails ends the measure: its time would pass for a conversion's.
 run_in_empty() {
   rm -rf "$work/out" && mkdir "$work/out" && sync -f "$work"
-  local start end
+  local start end status=0
   start=$(now)
-  (cd "$work/out" && "$@" >/dev/null 2>&1)
+  (cd "$work/out" && "$@" >/dev/null 2>&1) || status=$?
   end=$(now)
+  if [ $status -ne 0 ]; then
+    echo "$* failed with status $status" >&2
+    return 1
+  fi
   echo $((end - start))
 }
 
@@ -50,8 +62,8 @@ summary() {
 declare -A ratios over_first
 for ((round = 0; round <= pairs; round++)); do
   for program in "$@"; do
-    time_program=$(run_in_empty convert "$program")
-    time_safe=$(run_in_empty loop)
+    time_program=$(run_in_empty convert "$program") || exit 1
+    time_safe=$(run_in_empty loop) || exit 1
     ((round == 0)) && continue
     ratios[$program]+="$(ratio "$time_program" "$time_safe") "
     [ "$program" = "$1" ] && time_first=$time_program
