@@ -13,6 +13,7 @@
 // processor's features. Every block reads its bytes whole from `at`, which
 // the caller's read-ahead must cover.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,6 @@ inline constexpr std::size_t kBlock = 16;
 // of mask byte j stands for byte 8 j + b, so that eight mask bytes read as
 // a word from any byte hold the bits of 64 bytes.
 struct ByteClassBits {
-  unsigned char* line_feeds;
   unsigned char* separators;  // the field separators
   unsigned char* digits;
   unsigned char* points;  // the decimal separators, '.' and ','
@@ -86,6 +86,21 @@ inline unsigned scalar_bits(const char* at, Test test) {
   return high_bits(test(load8(at))) | high_bits(test(load8(at + 8))) << 8;
 }
 
+// The values of a line that passed the checks hold digits, decimal
+// separators and the field separators between them, which the record then
+// overwrites with its commas: the record's copy raises each byte to at least
+// the point, which leaves the digits as they are and makes every decimal
+// separator the point, in one step a block.
+//   byte        '9' 0x39   ',' 0x2C   '.' 0x2E   '\t' 0x09   ';' 0x3B
+//   max '.'         0x39       0x2E       0x2E        0x2E       0x3B
+//   written          '9'        '.'        '.'  then ','    then ','
+inline constexpr auto kCheckedValuesFloor =
+    static_cast<unsigned char>(rules::kDecimalPoint);
+static_assert(static_cast<unsigned char>(rules::kDecimalComma) <
+                  kCheckedValuesFloor &&
+              kCheckedValuesFloor <
+                  static_cast<unsigned char>(rules::kFirstDigit));
+
 // The scalar twins, sixteen bytes a block.
 struct PlainBlocks {
   static unsigned digit_bits(const char* at) {
@@ -128,6 +143,11 @@ struct PlainBlocks {
   static void copy_commas_as_points(char* to, const char* from) {
     for (std::size_t i = 0; i < kBlock; ++i)
       to[i] = from[i] == rules::kDecimalComma ? rules::kDecimalPoint : from[i];
+  }
+  static void copy_checked_values(char* to, const char* from) {
+    for (std::size_t i = 0; i < kBlock; ++i)
+      to[i] = static_cast<char>(
+          std::max(static_cast<unsigned char>(from[i]), kCheckedValuesFloor));
   }
   // The first `byte` of the `size` bytes at `at`, or null: the C library's
   // search.
@@ -225,6 +245,12 @@ struct Sse2Blocks {
         reinterpret_cast<__m128i*>(to),
         _mm_xor_si128(bytes, _mm_and_si128(commas, comma_to_point)));
   }
+  static void copy_checked_values(char* to, const char* from) {
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to),
+        _mm_max_epu8(load(from),
+                     _mm_set1_epi8(static_cast<char>(kCheckedValuesFloor))));
+  }
   // Thirty-two bytes a step, two blocks, which may read up to 32 bytes past
   // the `size` bytes: a line is usually longer than 48 bytes, and each
   // step's test and count then serve two blocks.
@@ -248,14 +274,10 @@ struct Sse2Blocks {
 template <typename Blocks>
 struct By16 : Blocks {
   // Stage one's classes of the 64 bytes at `at`, written as 64-bit masks
-  // to `to` (see ByteClassBits), the line feeds only when `kLineFeeds`;
-  // each block's bytes are loaded once for all, since the compiler merges
-  // the loads.
-  template <bool kLineFeeds>
+  // to `to` (see ByteClassBits); each block's bytes are loaded once for
+  // all, since the compiler merges the loads.
   static void classify64(const char* at, ByteClassBits to) {
     for (std::size_t i = 0; i < 64; i += kBlock) {
-      if constexpr (kLineFeeds)
-        store_bits16(to.line_feeds + i / 8, Blocks::line_feed_bits(at + i));
       store_bits16(to.separators + i / 8, Blocks::field_separator_bits(at + i));
       store_bits16(to.digits + i / 8, Blocks::digit_bits(at + i));
       store_bits16(to.points + i / 8, Blocks::decimal_separator_bits(at + i));
@@ -294,14 +316,15 @@ struct By16 : Blocks {
     }
     return spaces;
   }
-  // Copies the first `size` bytes (below 64), commas as points, in whole
-  // blocks: three hold nearly every line's values.
+  // Copies the first `size` bytes (below 64) of checked values as the
+  // record holds them, but for the field separators, in whole blocks: three
+  // hold nearly every line's values.
   static void copy_checked64(char* to, const char* from, std::size_t size) {
-    Blocks::copy_commas_as_points(to, from);
-    Blocks::copy_commas_as_points(to + kBlock, from + kBlock);
-    Blocks::copy_commas_as_points(to + 2 * kBlock, from + 2 * kBlock);
+    Blocks::copy_checked_values(to, from);
+    Blocks::copy_checked_values(to + kBlock, from + kBlock);
+    Blocks::copy_checked_values(to + 2 * kBlock, from + 2 * kBlock);
     if (size > 3 * kBlock)
-      Blocks::copy_commas_as_points(to + 3 * kBlock, from + 3 * kBlock);
+      Blocks::copy_checked_values(to + 3 * kBlock, from + 3 * kBlock);
   }
 };
 

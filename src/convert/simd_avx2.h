@@ -103,23 +103,22 @@ struct Avx2 : Sse2 {
   }
   [[COTCONV_AVX2_TARGET]] static void copy_checked64(char* to, const char* from,
                                                      std::size_t) {
+    const __m256i floor =
+        _mm256_set1_epi8(static_cast<char>(kCheckedValuesFloor));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
-                        commas_as_points32(load32(from)));
+                        _mm256_max_epu8(load32(from), floor));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32),
-                        commas_as_points32(load32(from + 32)));
+                        _mm256_max_epu8(load32(from + 32), floor));
   }
   [[COTCONV_AVX2_TARGET]] static void store_bits32(unsigned char* to,
                                                    __m256i found) {
     const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
     std::memcpy(to, &bits, 4);  // x86-64: low byte first
   }
-  template <bool kLineFeeds>
   [[COTCONV_AVX2_TARGET]] static void classify64(const char* at,
                                                  ByteClassBits to) {
     for (std::size_t i = 0; i < 64; i += 32) {
       const __m256i bytes = load32(at + i);
-      if constexpr (kLineFeeds)
-        store_bits32(to.line_feeds + i / 8, equal32(bytes, '\n'));
       store_bits32(to.separators + i / 8, field_separators32(bytes));
       store_bits32(to.digits + i / 8, digits32(bytes));
       store_bits32(to.points + i / 8, points32(bytes));

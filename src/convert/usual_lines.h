@@ -4,7 +4,8 @@
 // The hot loop's second stage: each whole line the reader holds, judged
 // from the masks of the first stage (block_classes.h) and written as its
 // record (prn_record.h), with no other look at its bytes than the code's
-// letters, the date's digits and gaps, the line's end and the copy. It takes
+// letters, the name's line feeds, the date's digits and gaps, the line's
+// end and the copy. It takes
 // the usual line alone, which it can prove valid: one separator between
 // fields, a code that is an ISIN of ASCII letters and digits or a short
 // Sicovam number, a history date written dd/mm/yyyy, values of digits and
@@ -28,6 +29,7 @@
 #include "convert/price_check.h"
 #include "convert/prn_record.h"
 #include "convert/quote_date.h"
+#include "convert/read_ahead.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {
@@ -102,29 +104,35 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
          values_pass_on_masks(separators, digits, points, size, last);
 }
 
+// True when the `size` bytes of a name, 1 to kClassBits of them at `name`,
+// hold a line feed: the line would end within the name, and the fields
+// found past it be the next line's. A name is the one field that no class
+// bounds, and the line feeds are looked for in its bytes alone, sixteen at
+// a time, rather than classified for every byte of the chunk: most names
+// take one block. Reads up to 15 bytes past the name, which lies in the
+// chunk, within the reader's read-ahead.
+static_assert(simd::kBlock - 1 <= kReadAhead);
+template <typename K>
+inline bool name_holds_line_feed(const char* name, std::size_t size) {
+  std::uint64_t feeds = K::line_feed_bits(name);
+  for (std::size_t piece = simd::kBlock; piece < size; piece += simd::kBlock)
+    feeds |= std::uint64_t{K::line_feed_bits(name + piece)} << piece;
+  return (feeds & ((std::uint64_t{1} << size) - 1)) != 0;
+}
+
 // Writes the record of the line at the chunk's byte `at`, its bytes at
 // `line`, through `cursor`, and returns its line feed's place in the chunk,
 // when it is a usual line; 0, with nothing written, otherwise: a usual
 // line's values are shorter than kClassBits, so that its end lies within
-// two windows of the masks. The masks run past the line's end: what they
+// the window of their masks. The masks run past the line's end: what they
 // show there counts for nothing, since every field found must end before
 // the line does.
-// `K`: the blocks that read the code's letters and copy the values. Hot:
-// kept inline.
+// `K`: the blocks that read the code's letters and the name's line feeds,
+// and copy the values. Hot: kept inline.
 template <typename K, bool kHistory>
 [[gnu::always_inline]] inline std::size_t convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     const char* readable_end, const FileContext& file, RecordCursor& cursor) {
-  // The line's size up to its line feed. A daily line's comes first, from
-  // its line feeds alone, in the two windows of its first 114 bytes: the
-  // next line's start then waits on no check of this one, which the
-  // processor may still be making. A history line's comes from its values.
-  std::size_t line_size = 0;
-  if constexpr (!kHistory) {
-    const std::uint64_t near = class_bits(chunk.line_feeds, at);
-    const std::uint64_t far = class_bits(chunk.line_feeds, at + kClassBits);
-    line_size = near != 0 ? lowest_bit(near) : kClassBits + lowest_bit(far);
-  }
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   std::string_view code;
@@ -162,37 +170,28 @@ template <typename K, bool kHistory>
       if (code.empty()) return 0;
     }
     // The name, which no record holds, runs to the next separator, found
-    // among the same bits when the code and the name are short, before the
-    // line's end.
+    // among the same bits when the code and the name are short, within the
+    // chunk.
     const std::uint64_t name_end = separators & (separators - 1);
     const std::size_t name_stop = lowest_bit(name_end);
     if (name_stop >= kClassBits || name_stop == values_at ||
-        name_stop >= line_size)
+        at + name_stop >= chunk.size)
+      return 0;
+    if (name_holds_line_feed<K>(line + values_at, name_stop - values_at))
       return 0;
     values_at = name_stop + 1;
   }
   const std::size_t values_start = at + values_at;
   const ClassWords values = class_words(chunk, values_start);
-  std::size_t values_size;
-  if constexpr (kHistory) {
-    // A line of a date and values alone ends where its values' bytes do,
-    // at a line end that lies in the chunk: no line feed is classified.
-    values_size =
-        lowest_bit(~(values.separators | values.digits | values.points));
-    if (values_size >= kClassBits || values_start + values_size >= chunk.size)
-      return 0;
-    line_size =
-        values_at + values_size + (line[values_at + values_size] == '\r');
-    if (at + line_size >= chunk.size || line[line_size] != '\n') return 0;
-  } else {
-    // A line feed found, and values short enough for their masks, the CR
-    // before it left out. The name ends before the line: values_at is at
-    // most line_size.
-    if (line_size - values_at > kClassBits + 1) return 0;
-    const std::size_t text_size = line_size - (line[line_size - 1] == '\r');
-    if (values_at >= text_size || text_size - values_at > kClassBits) return 0;
-    values_size = text_size - values_at;
-  }
+  // The line ends where its values' bytes do, at a line end that lies in
+  // the chunk: no line feed is classified.
+  const std::size_t values_size =
+      lowest_bit(~(values.separators | values.digits | values.points));
+  if (values_size >= kClassBits || values_start + values_size >= chunk.size)
+    return 0;
+  const std::size_t line_size =
+      values_at + values_size + (line[values_at + values_size] == '\r');
+  if (at + line_size >= chunk.size || line[line_size] != '\n') return 0;
   const std::uint64_t value_separators =
       values.separators & ((std::uint64_t{1} << values_size) - 1);
   if (!usual_values(value_separators, values.digits, values.points,
@@ -251,7 +250,7 @@ inline UsualDone convert_layout_lines(LineReader& lines,
   while (start < end && !stop) {
     const std::size_t size = std::min(end - start, kChunkSize);
     // The reader keeps kReadAhead readable bytes past its data.
-    classify_chunk<K, !kHistory>(data + start, size, chunk);
+    classify_chunk<K>(data + start, size, chunk);
     const char* const bytes = data + start;
     std::size_t at = 0;  // the next line's first byte in the chunk
     while (at < size) {
