@@ -185,7 +185,7 @@ std::string file_of(const std::array<std::string_view, N>& lines,
 // the records, the messages and the outcome, read in pieces of each size,
 // into outputs that fail at each capacity.
 void expect_every_path_as_careful(const std::string& input,
-                                  ConversionOptions options) {
+                                  ConversionOptions options, QuoteDate date) {
   for (const std::size_t read_size :
        {std::size_t{1} << 20, std::size_t{4097}, std::size_t{61}}) {
     for (const std::size_t capacity :
@@ -193,14 +193,14 @@ void expect_every_path_as_careful(const std::string& input,
       SCOPED_TRACE(testing::Message()
                    << "reads of " << read_size << ", room " << capacity);
       options.hot_path = HotPath::Careful;
-      const Converted careful = convert(MemorySource{input, read_size}, options,
-                                        {2010, 6, 11}, capacity);
+      const Converted careful =
+          convert(MemorySource{input, read_size}, options, date, capacity);
       for (const HotPath path :
            {HotPath::Plain, HotPath::Sse2, HotPath::Avx2}) {
         SCOPED_TRACE(static_cast<int>(path));
         options.hot_path = path;
-        const Converted fast = convert(MemorySource{input, read_size}, options,
-                                       {2010, 6, 11}, capacity);
+        const Converted fast =
+            convert(MemorySource{input, read_size}, options, date, capacity);
         EXPECT_EQ(fast.outcome, careful.outcome);
         EXPECT_EQ(fast.diagnostics, careful.diagnostics);
         EXPECT_EQ(fast.output, careful.output);
@@ -218,19 +218,27 @@ TEST(UsualLines, EveryPathConvertsAFileAsTheCarefulPath) {
   with_x.x_prefix = true;
   ConversionOptions history_without_period = history();
   history_without_period.with_period = false;
+  constexpr QuoteDate kDate{2010, 6, 11};
   const struct {
     const char* name;
     const std::string& input;
     ConversionOptions options;
+    QuoteDate date;
   } files[] = {
-      {"daily", daily_file, daily()},
-      {"daily, -x", daily_file, with_x},
-      {"history", history_file, history()},
-      {"history, -p", history_file, history_without_period},
+      {"daily", daily_file, daily(), kDate},
+      {"daily, -x", daily_file, with_x, kDate},
+      // No calendar date's columns are longer than the records' block, but
+      // the conversion takes any date.
+      {"daily, a year too long for the block",
+       daily_file,
+       daily(),
+       {2147483647, 6, 11}},
+      {"history", history_file, history(), kDate},
+      {"history, -p", history_file, history_without_period, kDate},
   };
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
-    expect_every_path_as_careful(file.input, file.options);
+    expect_every_path_as_careful(file.input, file.options, file.date);
   }
 }
 

@@ -46,10 +46,18 @@ template <typename K>
 inline void classify_chunk(const char* at, std::size_t size,
                            ChunkClasses& chunk) {
   const std::size_t blocks = (size + 63) / 64;
-  for (std::size_t b = 0; b < blocks; ++b)
+  const auto classify_block = [&](std::size_t b) {
     K::classify64(at + 64 * b,
                   {chunk.separators.data() + 8 * b, chunk.digits.data() + 8 * b,
                    chunk.points.data() + 8 * b});
+  };
+  // Two blocks a step: the loop's count and test then serve 128 bytes.
+  std::size_t b = 0;
+  for (; b + 1 < blocks; b += 2) {
+    classify_block(b);
+    classify_block(b + 1);
+  }
+  if (b < blocks) classify_block(b);
   for (ClassMask* mask : {&chunk.separators, &chunk.digits, &chunk.points})
     std::fill_n(mask->data() + 8 * blocks, kClassSlack, 0);
   chunk.size = size;

@@ -31,16 +31,27 @@ inline constexpr std::size_t kMaxDateColumns = sizeof(DateColumns::text);
 // The date columns of `date`; never fails.
 DateColumns date_columns(QuoteDate date, bool with_period);
 
-// The file's date columns, the same in every record of a daily file. Their
-// size is only known at run time, so put() would pick its copy by it and
-// become a call; the room holds kMaxDateColumns bytes, so a whole block
-// goes out instead.
-inline char* put_file_date_columns(char* at, const DateColumns& columns) {
-  constexpr std::size_t kBlock = 16;
-  static_assert(kBlock <= sizeof(DateColumns::text));
-  if (columns.size > kBlock) return put(at, columns.view());
-  std::memcpy(at, columns.text.data(), kBlock);
+// The most date columns that go out as one block: a calendar date's, at
+// most "D,yymmdd,0,", always do.
+inline constexpr std::size_t kDateColumnsBlock = 16;
+static_assert(kDateColumnsBlock <= kMaxDateColumns);
+inline bool date_columns_fit_block(const DateColumns& columns) {
+  return columns.size <= kDateColumnsBlock;
+}
+
+// The file's date columns that fit a block, the same in every record of a
+// daily file. Their size is only known at run time, so put() would pick its
+// copy by it and become a call; the room holds kMaxDateColumns bytes, so a
+// whole block goes out instead.
+inline char* put_block_date_columns(char* at, const DateColumns& columns) {
+  std::memcpy(at, columns.text.data(), kDateColumnsBlock);
   return at + columns.size;
+}
+
+// The file's date columns, whatever their size.
+inline char* put_file_date_columns(char* at, const DateColumns& columns) {
+  if (!date_columns_fit_block(columns)) return put(at, columns.view());
+  return put_block_date_columns(at, columns);
 }
 
 // The columns from the date on, "yymmdd,0,", of a history date of the usual

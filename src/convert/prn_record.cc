@@ -199,7 +199,7 @@ template <typename K>
 char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
                              const DateColumns& columns, const char* values,
                              std::size_t size, std::uint64_t ends) {
-  at = put_file_date_columns(put_ticker(at, {ticker, x_prefix}), columns);
+  at = put_block_date_columns(put_ticker(at, {ticker, x_prefix}), columns);
   return put_usual_values<K>(at, values, size, ends);
 }
 

@@ -83,7 +83,8 @@ struct RecordDate {
 // `values`: they must be readable. The room at `at` must hold
 // usual_record_room() bytes of the ticker's size.
 std::size_t usual_record_room(std::size_t ticker_size);
-// A daily line's, with `ticker` from its code and the file's date columns.
+// A daily line's, with `ticker` from its code and the file's date columns,
+// which fit a block (date_columns_fit_block).
 template <typename K = simd::Baseline>
 char* put_usual_daily_record(char* at, SlackText ticker, bool x_prefix,
                              const DateColumns& columns, const char* values,

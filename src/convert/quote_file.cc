@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "convert/code_check.h"
+#include "convert/date_columns.h"
 #include "convert/fields.h"
 #include "convert/file_kind.h"
 #include "convert/history_first_line.h"
@@ -198,8 +199,11 @@ template <typename K>
   };
   for (;;) {
     // The whole lines the reader holds, but the first of a file, which may
-    // be a history file's.
-    if (kFast<K> && line_index > 0 && !after_cut) {
+    // be a history file's; not in a daily file whose date columns are too
+    // long for the records' block, as no calendar date's are.
+    if (kFast<K> && line_index > 0 && !after_cut &&
+        (file.options.history_layout ||
+         date_columns_fit_block(file.daily_columns))) {
       const UsualDone done = convert_usual_lines<BlocksOf<K>>(
           lines, file, line_index, output, other_line);
       line_index += done.lines;

@@ -39,10 +39,10 @@ namespace cotconv {
 struct FileContext {
   // A copy: read through a reference, each line would load it anew.
   ConversionOptions options;
-  const DateColumns& daily_columns;  // the daily layout's date
-  RecordTicker history_ticker;       // the history layout's ticker
-  RecordHead history_head;           // and its records' head
-  std::size_t history_room;          // and usual_record_room()
+  DateColumns daily_columns;    // the daily layout's date, copied as well
+  RecordTicker history_ticker;  // the history layout's ticker
+  RecordHead history_head;      // and its records' head
+  std::size_t history_room;     // and usual_record_room()
 };
 
 // Where the records go: the room of the output buffer, written through a
@@ -117,7 +117,7 @@ inline bool name_holds_line_feed(const char* name, std::size_t size) {
   std::uint64_t feeds = K::line_feed_bits(name);
   for (std::size_t piece = simd::kBlock; piece < size; piece += simd::kBlock)
     feeds |= std::uint64_t{K::line_feed_bits(name + piece)} << piece;
-  return (feeds & ((std::uint64_t{1} << size) - 1)) != 0;
+  return lowest_bit(feeds) < size;
 }
 
 // Writes the record of the line at the chunk's byte `at`, its bytes at
@@ -184,11 +184,12 @@ template <typename K, bool kHistory>
   const std::size_t values_start = at + values_at;
   const ClassWords values = class_words(chunk, values_start);
   // The line ends where its values' bytes do, at a line end that lies in
-  // the chunk: no line feed is classified.
+  // the chunk: no line feed is classified. The byte there is readable
+  // wherever it lies: no class holds past the last block of 64, which the
+  // first stage has read.
   const std::size_t values_size =
       lowest_bit(~(values.separators | values.digits | values.points));
-  if (values_size >= kClassBits || values_start + values_size >= chunk.size)
-    return 0;
+  if (values_size >= kClassBits) return 0;
   const std::size_t line_size =
       values_at + values_size + (line[values_at + values_size] == '\r');
   if (at + line_size >= chunk.size || line[line_size] != '\n') return 0;
