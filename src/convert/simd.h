@@ -168,19 +168,20 @@ struct Sse2Blocks {
   static __m128i equal(__m128i bytes, char c) {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
   }
-  // A byte less the start of a range, moved by 0x80, is within it when
-  // below -128 plus the range's width, as a signed byte: the range then
-  // lies at the bottom of the signed bytes, and one compare finds it. For
-  // the digits, first '0' and width 9:
+  // A byte moved so that the end of a range, `first` plus `width`, becomes
+  // 127 is within it when above 126 less the width, as a signed byte: the
+  // range then lies at the top of the signed bytes, and one compare finds
+  // it, whose result takes the place of the moved bytes, with no copy of a
+  // constant. For the digits, first '0' and width 9:
   //   byte                 '/' 0x2F   '0' 0x30   '9' 0x39   ':' 0x3A
-  //   b - '0' + 0x80           0x7F       0x80       0x89       0x8A
-  //   as signed                 127       -128       -119       -118
-  //   below -128 + 9 + 1       no         yes        yes        no
+  //   b - '9' + 0x7F           0x75       0x76       0x7F       0x80
+  //   as signed                 117        118        127       -128
+  //   above 126 - 9            no         yes        yes        no
   static __m128i within(__m128i bytes, char first, unsigned width) {
-    const __m128i moved =
-        _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - first)));
-    return _mm_cmplt_epi8(
-        moved, _mm_set1_epi8(static_cast<char>(-128 + int(width) + 1)));
+    const __m128i moved = _mm_add_epi8(
+        bytes, _mm_set1_epi8(static_cast<char>(0x7F - first - int(width))));
+    return _mm_cmpgt_epi8(moved,
+                          _mm_set1_epi8(static_cast<char>(126 - int(width))));
   }
   static unsigned digit_bits(const char* at) {
     return bits_of(

@@ -57,13 +57,14 @@ struct Avx2 : Sse2 {
                                  _mm256_set1_epi8(-1));
     return bits_of32(field_separators32(low), field_separators32(high));
   }
-  // As Sse2's within: the digits at the bottom of the signed bytes.
+  // As Sse2's within: the digits at the top of the signed bytes.
   [[COTCONV_AVX2_TARGET]] static __m256i digits32(__m256i bytes) {
+    constexpr int kWidth = int{rules::kDigitCount} - 1;
     const __m256i moved = _mm256_add_epi8(
-        bytes, _mm256_set1_epi8(static_cast<char>(0x80 - rules::kFirstDigit)));
-    return _mm256_cmpgt_epi8(
-        _mm256_set1_epi8(static_cast<char>(-128 + int{rules::kDigitCount})),
-        moved);
+        bytes, _mm256_set1_epi8(
+                   static_cast<char>(0x7F - rules::kFirstDigit - kWidth)));
+    return _mm256_cmpgt_epi8(moved,
+                             _mm256_set1_epi8(static_cast<char>(126 - kWidth)));
   }
   [[COTCONV_AVX2_TARGET]] static __m256i points32(__m256i bytes) {
     return equal32(
