@@ -53,7 +53,6 @@ struct RecordCursor {
   OutputBuffer& out;
   char* at;           // the end of the records written
   const char* limit;  // the end of the room
-  bool failed;        // a flush for room failed: the last record is lost
 };
 
 // Takes the records written into the buffer.
@@ -67,17 +66,19 @@ inline void follow_buffer(RecordCursor& cursor) {
   cursor.limit = cursor.out.data.data() + cursor.out.data.size();
 }
 
-// The room for a record, usual_record_room()'s for its ticker, made as
-// write_record makes it, so that the output is flushed, and may fail, at the
-// same records on every path.
-inline char* make_room(RecordCursor& cursor, std::size_t room) {
-  if (static_cast<std::size_t>(cursor.limit - cursor.at) < room) {
-    commit_cursor(cursor);
-    reserve(cursor.out, room);
-    follow_buffer(cursor);
-    cursor.failed = cursor.out.failed;
-  }
-  return cursor.at;
+// The room for a record at cursor.at, usual_record_room()'s for its
+// ticker, made as write_record makes it, so that the output is flushed, and
+// may fail, at the same records on every path. False when a flush for it
+// has failed: the line is then left to the field checks, whose record the
+// failed buffer loses as it would have lost this one, and which end the
+// loop. The test of the failure is made only where a flush is.
+inline bool make_room(RecordCursor& cursor, std::size_t room) {
+  if (static_cast<std::size_t>(cursor.limit - cursor.at) >= room) [[likely]]
+    return true;
+  commit_cursor(cursor);
+  reserve(cursor.out, room);
+  follow_buffer(cursor);
+  return !cursor.out.failed;
 }
 
 // True when the values of a line, its `size` bytes (at most kClassBits)
@@ -104,7 +105,7 @@ inline bool usual_values(std::uint64_t separators, std::uint64_t digits,
          values_pass_on_masks(separators, digits, points, size, last);
 }
 
-// True when the `size` bytes of a name, 1 to kClassBits of them at `name`,
+// True when the `size` bytes of a name, 1 to 63 of them at `name`,
 // hold a line feed: the line would end within the name, and the fields
 // found past it be the next line's. A name is the one field that no class
 // bounds, and the line feeds are looked for in its bytes alone, sixteen at
@@ -171,11 +172,10 @@ template <typename K, bool kHistory>
     }
     // The name, which no record holds, runs to the next separator, found
     // among the same bits when the code and the name are short, within the
-    // chunk.
+    // chunk: a bit set in the window is a byte's, wherever it lies.
     const std::uint64_t name_end = separators & (separators - 1);
     const std::size_t name_stop = lowest_bit(name_end);
-    if (name_stop >= kClassBits || name_stop == values_at ||
-        at + name_stop >= chunk.size)
+    if (name_end == 0 || name_stop == values_at || at + name_stop >= chunk.size)
       return 0;
     if (name_holds_line_feed<K>(line + values_at, name_stop - values_at))
       return 0;
@@ -199,15 +199,15 @@ template <typename K, bool kHistory>
                     values_size))
     return 0;
   if constexpr (kHistory) {
-    char* const at_record = make_room(cursor, file.history_room);
+    if (!make_room(cursor, file.history_room)) return 0;
     cursor.at = put_usual_history_record<K>(
-        at_record, file.history_head, file.history_ticker, line,
+        cursor.at, file.history_head, file.history_ticker, line,
         file.options.with_period, line + values_at, values_size,
         value_separators);
   } else {
-    char* const at_record = make_room(cursor, usual_record_room(code.size()));
+    if (!make_room(cursor, usual_record_room(code.size()))) return 0;
     cursor.at = put_usual_daily_record<K>(
-        at_record, {code, readable_end}, file.options.x_prefix,
+        cursor.at, {code, readable_end}, file.options.x_prefix,
         file.daily_columns, line + values_at, values_size, value_separators);
   }
   return at + line_size;
@@ -239,7 +239,7 @@ inline UsualDone convert_layout_lines(LineReader& lines,
   const char* const readable_end = data + lines.buffer.size();
   const std::size_t end = std::min(lines.end, lines.first_nul);
   const FileContext usual = file;
-  RecordCursor cursor{out, nullptr, nullptr, false};
+  RecordCursor cursor{out, nullptr, nullptr};
   follow_buffer(cursor);
   // Counted apart from the usual lines, which the loop counts alone.
   std::int64_t other_lines = 0;
@@ -260,10 +260,6 @@ inline UsualDone convert_layout_lines(LineReader& lines,
       if (feed != 0) [[likely]] {
         usual_lines += 1;
         at = feed + 1;
-        if (cursor.failed) [[unlikely]] {
-          stop = true;
-          break;
-        }
         continue;
       }
       const std::size_t other_feed = next_line_feed<K>(chunk, bytes, at);
