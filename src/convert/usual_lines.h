@@ -118,6 +118,8 @@ inline bool name_holds_line_feed(const char* name, std::size_t size) {
   std::uint64_t feeds = K::line_feed_bits(name);
   for (std::size_t piece = simd::kBlock; piece < size; piece += simd::kBlock)
     feeds |= std::uint64_t{K::line_feed_bits(name + piece)} << piece;
+  if (feeds == 0) [[likely]]
+    return false;
   return lowest_bit(feeds) < size;
 }
 
@@ -156,7 +158,9 @@ template <typename K, bool kHistory>
     if (!is_usual_calendar_date(head, tail)) return 0;
     values_at = rules::kUsualHistoryDateSize + 1;
   } else {
-    const std::size_t first_size = lowest_bit(separators);
+    // With no separator, 63: a size no code has.
+    const std::size_t first_size =
+        lowest_bit(separators | std::uint64_t{1} << 63);
     code = std::string_view(line, first_size);
     values_at = first_size + 1;
     if (first_size == rules::kIsinSize) {
