@@ -51,13 +51,15 @@ inline void classify_chunk(const char* at, std::size_t size,
                   {chunk.separators.data() + 8 * b, chunk.digits.data() + 8 * b,
                    chunk.points.data() + 8 * b});
   };
-  // Two blocks a step: the loop's count and test then serve 128 bytes.
+  // Four blocks a step: the loop's count and test then serve 256 bytes.
   std::size_t b = 0;
-  for (; b + 1 < blocks; b += 2) {
+  for (; b + 3 < blocks; b += 4) {
     classify_block(b);
     classify_block(b + 1);
+    classify_block(b + 2);
+    classify_block(b + 3);
   }
-  if (b < blocks) classify_block(b);
+  for (; b < blocks; ++b) classify_block(b);
   for (ClassMask* mask : {&chunk.separators, &chunk.digits, &chunk.points})
     std::fill_n(mask->data() + 8 * blocks, kClassSlack, 0);
   chunk.size = size;
