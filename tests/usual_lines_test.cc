@@ -48,11 +48,12 @@ void expect_classes_as_the_rules_give_them() {
         kChunkSize - 1, kChunkSize}) {
     SCOPED_TRACE(size);
     ChunkClasses chunk;
-    classify_chunk<K>(text.data(), size, chunk);
+    classify_chunk<K, true>(text.data(), size, chunk);
     const std::size_t classified = (size + 63) / 64 * 64;
     // The second stage reads a line's values from up to kClassBits bytes
-    // past the chunk.
+    // past the chunk, where no line feed may show.
     for (std::size_t at = 0; at < size + kClassBits; ++at) {
+      const std::uint64_t feeds = class_bits(chunk.line_feeds, at);
       const std::uint64_t separators = class_bits(chunk.separators, at);
       const std::uint64_t digits = class_bits(chunk.digits, at);
       const std::uint64_t points = class_bits(chunk.points, at);
@@ -60,7 +61,8 @@ void expect_classes_as_the_rules_give_them() {
         const std::size_t byte = at + i;
         const char c = byte < classified ? text[byte] : '\0';
         const auto bit = [&](std::uint64_t bits) { return (bits >> i) & 1; };
-        if (bit(separators) != rules::is_field_separator(c) ||
+        if (bit(feeds) != (byte < size && c == '\n') ||
+            bit(separators) != rules::is_field_separator(c) ||
             bit(digits) != rules::is_digit(c) ||
             bit(points) != rules::is_decimal_separator(c)) {
           ADD_FAILURE() << "byte " << byte << " read from " << at;

@@ -4,9 +4,9 @@
 // The hot loop's first stage: the bytes the reader holds, classified 64 at
 // a time, once, into the masks that the second stage (usual_lines.h) reads
 // each line from: its field separators, its digits and its decimal
-// separators. A usual line ends where its values' classes do, so that no
-// line feed is classified. The classes come from value_rules.h through the
-// blocks of simd.h.
+// separators, and on the paths whose blocks ask for them its line feeds
+// (simd.h's kLineFeedsFirst). The classes come from value_rules.h through
+// the blocks of simd.h.
 
 #include <algorithm>
 #include <array>
@@ -30,9 +30,12 @@ inline constexpr std::size_t kChunkSize = 4096;
 inline constexpr std::size_t kClassSlack = 16;
 using ClassMask = std::array<unsigned char, kChunkSize / 8 + kClassSlack>;
 
-// The classes of a chunk of `size` bytes, from its first byte on; they hold
-// what the bytes up to the end of the last block of 64 hold.
+// The classes of a chunk of `size` bytes, from its first byte on. No line
+// feed is set past `size`; the other classes hold what the bytes up to the
+// end of the last block of 64 hold. The line feeds may be left unclassified
+// (classify_chunk).
 struct ChunkClasses {
+  ClassMask line_feeds;
   ClassMask separators;
   ClassMask digits;
   ClassMask points;
@@ -40,16 +43,17 @@ struct ChunkClasses {
 };
 
 // Classifies the `size` bytes at `at`, at most kChunkSize, with the blocks
-// `K`. Reads whole blocks of 64 bytes: up to 63 bytes past `size`, which
-// must be readable.
-template <typename K>
+// `K`; the line feeds only when `kLineFeeds`. Reads whole blocks of 64
+// bytes: up to 63 bytes past `size`, which must be readable.
+template <typename K, bool kLineFeeds = false>
 inline void classify_chunk(const char* at, std::size_t size,
                            ChunkClasses& chunk) {
   const std::size_t blocks = (size + 63) / 64;
   const auto classify_block = [&](std::size_t b) {
-    K::classify64(at + 64 * b,
-                  {chunk.separators.data() + 8 * b, chunk.digits.data() + 8 * b,
-                   chunk.points.data() + 8 * b});
+    K::template classify64<kLineFeeds>(
+        at + 64 * b,
+        {chunk.line_feeds.data() + 8 * b, chunk.separators.data() + 8 * b,
+         chunk.digits.data() + 8 * b, chunk.points.data() + 8 * b});
   };
   // Four blocks a step: the loop's count and test then serve 256 bytes.
   std::size_t b = 0;
@@ -63,6 +67,15 @@ inline void classify_chunk(const char* at, std::size_t size,
   for (ClassMask* mask : {&chunk.separators, &chunk.digits, &chunk.points})
     std::fill_n(mask->data() + 8 * blocks, kClassSlack, 0);
   chunk.size = size;
+  if constexpr (kLineFeeds) {
+    std::fill_n(chunk.line_feeds.data() + 8 * blocks, kClassSlack, 0);
+    // The line feeds past `size` are the next chunk's.
+    if (size % 8 != 0)
+      chunk.line_feeds[size / 8] &=
+          static_cast<unsigned char>((1u << size % 8) - 1);
+    std::fill(chunk.line_feeds.data() + (size + 7) / 8,
+              chunk.line_feeds.data() + 8 * blocks, 0);
+  }
 }
 
 // The bits of a class from the chunk's byte `at` on, bit i for byte at + i:

@@ -34,6 +34,7 @@ inline constexpr std::size_t kBlock = 16;
 // of mask byte j stands for byte 8 j + b, so that eight mask bytes read as
 // a word from any byte hold the bits of 64 bytes.
 struct ByteClassBits {
+  unsigned char* line_feeds;
   unsigned char* separators;  // the field separators
   unsigned char* digits;
   unsigned char* points;  // the decimal separators, '.' and ','
@@ -274,11 +275,21 @@ struct Sse2Blocks {
 // The 64-byte masks of a line, from four blocks of sixteen bytes.
 template <typename Blocks>
 struct By16 : Blocks {
+  // Whether a daily line's end is read first, from a class of line feeds:
+  // the next line's start then waits on no check of this one, at the cost
+  // of a fourth class. These blocks find the end after the values, with the
+  // fewest instructions; the AVX2 blocks, whose classes cost less, read it
+  // first, and take less time.
+  static constexpr bool kLineFeedsFirst = false;
   // Stage one's classes of the 64 bytes at `at`, written as 64-bit masks
-  // to `to` (see ByteClassBits); each block's bytes are loaded once for
-  // all, since the compiler merges the loads.
+  // to `to` (see ByteClassBits), the line feeds only when `kLineFeeds`;
+  // each block's bytes are loaded once for all, since the compiler merges
+  // the loads.
+  template <bool kLineFeeds>
   static void classify64(const char* at, ByteClassBits to) {
     for (std::size_t i = 0; i < 64; i += kBlock) {
+      if constexpr (kLineFeeds)
+        store_bits16(to.line_feeds + i / 8, Blocks::line_feed_bits(at + i));
       store_bits16(to.separators + i / 8, Blocks::field_separator_bits(at + i));
       store_bits16(to.digits + i / 8, Blocks::digit_bits(at + i));
       store_bits16(to.points + i / 8, Blocks::decimal_separator_bits(at + i));

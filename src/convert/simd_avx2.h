@@ -116,10 +116,14 @@ struct Avx2 : Sse2 {
     const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(found));
     std::memcpy(to, &bits, 4);  // x86-64: low byte first
   }
+  static constexpr bool kLineFeedsFirst = true;  // see By16
+  template <bool kLineFeeds>
   [[COTCONV_AVX2_TARGET]] static void classify64(const char* at,
                                                  ByteClassBits to) {
     for (std::size_t i = 0; i < 64; i += 32) {
       const __m256i bytes = load32(at + i);
+      if constexpr (kLineFeeds)
+        store_bits32(to.line_feeds + i / 8, equal32(bytes, '\n'));
       store_bits32(to.separators + i / 8, field_separators32(bytes));
       store_bits32(to.digits + i / 8, digits32(bytes));
       store_bits32(to.points + i / 8, points32(bytes));

@@ -131,11 +131,21 @@ inline bool name_holds_line_feed(const char* name, std::size_t size) {
 // show there counts for nothing, since every field found must end before
 // the line does.
 // `K`: the blocks that read the code's letters and the name's line feeds,
-// and copy the values. Hot: kept inline.
-template <typename K, bool kHistory>
+// and copy the values. `kFeedsFirst`: a daily line's end is read first,
+// from the chunk's line feeds (K::kLineFeedsFirst). Hot: kept inline.
+template <typename K, bool kHistory, bool kFeedsFirst>
 [[gnu::always_inline]] inline std::size_t convert_usual_line(
     const ChunkClasses& chunk, std::size_t at, const char* line,
     const char* readable_end, const FileContext& file, RecordCursor& cursor) {
+  // Read first, the line's size up to its line feed, in the two windows of
+  // its first 114 bytes: the next line's start then waits on no check of
+  // this one, which the processor may still be making.
+  std::size_t line_size = 0;
+  if constexpr (kFeedsFirst) {
+    const std::uint64_t near = class_bits(chunk.line_feeds, at);
+    const std::uint64_t far = class_bits(chunk.line_feeds, at + kClassBits);
+    line_size = near != 0 ? lowest_bit(near) : kClassBits + lowest_bit(far);
+  }
   const std::uint64_t separators = class_bits(chunk.separators, at);
   const std::uint64_t digits = class_bits(chunk.digits, at);
   std::string_view code;
@@ -181,22 +191,35 @@ template <typename K, bool kHistory>
     const std::size_t name_stop = lowest_bit(name_end);
     if (name_end == 0 || name_stop == values_at || at + name_stop >= chunk.size)
       return 0;
-    if (name_holds_line_feed<K>(line + values_at, name_stop - values_at))
+    // With the line's end read first, a line feed in the name ends the line
+    // before the values start, which the values' bounds below refuse.
+    if (!kFeedsFirst &&
+        name_holds_line_feed<K>(line + values_at, name_stop - values_at))
       return 0;
     values_at = name_stop + 1;
   }
   const std::size_t values_start = at + values_at;
   const ClassWords values = class_words(chunk, values_start);
-  // The line ends where its values' bytes do, at a line end that lies in
-  // the chunk: no line feed is classified. The byte there is readable
-  // wherever it lies: no class holds past the last block of 64, which the
-  // first stage has read.
-  const std::size_t values_size =
-      lowest_bit(~(values.separators | values.digits | values.points));
-  if (values_size >= kClassBits) return 0;
-  const std::size_t line_size =
-      values_at + values_size + (line[values_at + values_size] == '\r');
-  if (at + line_size >= chunk.size || line[line_size] != '\n') return 0;
+  std::size_t values_size;
+  if constexpr (kFeedsFirst) {
+    // A line feed found, and values short enough for their masks, the CR
+    // before it left out. A values_at past line_size, of a name that runs
+    // past the line's end, wraps to a size too large.
+    if (line_size - values_at > kClassBits + 1) return 0;
+    const std::size_t text_size = line_size - (line[line_size - 1] == '\r');
+    if (values_at >= text_size || text_size - values_at > kClassBits) return 0;
+    values_size = text_size - values_at;
+  } else {
+    // The line ends where its values' bytes do, at a line end that lies in
+    // the chunk. The byte there is readable wherever it lies: no class
+    // holds past the last block of 64, which the first stage has read.
+    values_size =
+        lowest_bit(~(values.separators | values.digits | values.points));
+    if (values_size >= kClassBits) return 0;
+    line_size =
+        values_at + values_size + (line[values_at + values_size] == '\r');
+    if (at + line_size >= chunk.size || line[line_size] != '\n') return 0;
+  }
   const std::uint64_t value_separators =
       values.separators & ((std::uint64_t{1} << values_size) - 1);
   if (!usual_values(value_separators, values.digits, values.points,
@@ -249,17 +272,19 @@ inline UsualDone convert_layout_lines(LineReader& lines,
   std::int64_t other_lines = 0;
   std::int64_t other_records = 0;
   std::int64_t usual_lines = 0;
+  // A history line holds no name, and its end is found after its values.
+  constexpr bool kFeedsFirst = !kHistory && K::kLineFeedsFirst;
   ChunkClasses chunk;
   std::size_t start = lines.begin;
   bool stop = false;
   while (start < end && !stop) {
     const std::size_t size = std::min(end - start, kChunkSize);
     // The reader keeps kReadAhead readable bytes past its data.
-    classify_chunk<K>(data + start, size, chunk);
+    classify_chunk<K, kFeedsFirst>(data + start, size, chunk);
     const char* const bytes = data + start;
     std::size_t at = 0;  // the next line's first byte in the chunk
     while (at < size) {
-      const std::size_t feed = convert_usual_line<K, kHistory>(
+      const std::size_t feed = convert_usual_line<K, kHistory, kFeedsFirst>(
           chunk, at, bytes + at, readable_end, usual, cursor);
       if (feed != 0) [[likely]] {
         usual_lines += 1;
