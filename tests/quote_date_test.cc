@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "convert/usual_line.h"
 #include "slack_text_for_tests.h"
 
 using namespace cotconv;

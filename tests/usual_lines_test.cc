@@ -15,6 +15,7 @@
 
 #include "convert/block_classes.h"
 #include "convert/hot_path.h"
+#include "convert/usual_line.h"
 #include "convert/value_rules.h"
 #include "quote_file_cases.h"
 

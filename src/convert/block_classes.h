@@ -2,7 +2,7 @@
 #define COTCONV_CONVERT_BLOCK_CLASSES_H
 
 // The hot loop's first stage: the bytes the reader holds, classified 64 at
-// a time, once, into the masks that the second stage (usual_lines.h) reads
+// a time, once, into the masks that the second stage (usual_line.h) reads
 // each line from: its field separators, its digits and its decimal
 // separators, and on the paths whose blocks ask for them its line feeds
 // (simd.h's kLineFeedsFirst). The classes come from value_rules.h through
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -76,42 +75,6 @@ inline void classify_chunk(const char* at, std::size_t size,
     std::fill(chunk.line_feeds.data() + (size + 7) / 8,
               chunk.line_feeds.data() + 8 * blocks, 0);
   }
-}
-
-// The bits of a class from the chunk's byte `at` on, bit i for byte at + i:
-// the eight mask bytes from the one that holds `at`'s bit, read as a word,
-// less the bits of the bytes before `at`. The word's top bits are then
-// zeros, not the bytes': kClassBits of them are the bytes' at least. For the
-// separators of a text at byte 8 j + 3, bits drawn in the text's order:
-//
-//   text        ...FR0000120271;NOM;40.10...
-//   word        ...............1...1......     64 bits from byte 8 j
-//   >> 3        ............1...1.........000  from byte 8 j + 3; 61 bits
-//                                              are the bytes', 3 are zeros
-inline constexpr std::size_t kClassBits = 57;
-// A window read from a byte below the chunk's size plus kClassBits lies
-// within the slack.
-static_assert(kClassSlack >= (kClassBits - 1 + 7) / 8 + 8);
-inline std::uint64_t class_bits(const ClassMask& mask, std::size_t at) {
-  return simd::load8(reinterpret_cast<const char*>(mask.data()) + at / 8) >>
-         (at % 8);
-}
-
-// The bits of the values' classes from the chunk's byte `at` on, as
-// class_bits gives them: read at once, they share one shift's count.
-struct ClassWords {
-  std::uint64_t separators;
-  std::uint64_t digits;
-  std::uint64_t points;
-};
-inline ClassWords class_words(const ChunkClasses& chunk, std::size_t at) {
-  return {class_bits(chunk.separators, at), class_bits(chunk.digits, at),
-          class_bits(chunk.points, at)};
-}
-
-// The position of the lowest bit set in `bits`, 64 when none is.
-inline std::size_t lowest_bit(std::uint64_t bits) {
-  return static_cast<unsigned>(std::countr_zero(bits));
 }
 
 }  // namespace cotconv

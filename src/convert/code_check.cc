@@ -8,6 +8,7 @@
 #include "convert/price_check.h"
 #include "convert/read_ahead.h"
 #include "convert/simd.h"
+#include "convert/usual_line.h"
 #include "convert/value_rules.h"
 #include "text/ansi_letters.h"
 

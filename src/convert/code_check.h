@@ -16,25 +16,6 @@ namespace cotconv {
 // as the ANSI code page classifies them. No check digit is computed.
 bool is_isin_shaped(std::string_view code);
 
-// True for the masks of an ISIN of ASCII letters and digits, the common
-// case, bit i for the code's byte i of its kIsinSize: two letters, then ten
-// letters or digits.
-constexpr bool is_usual_isin(unsigned letters, unsigned digits) {
-  constexpr unsigned kCode = (1u << rules::kIsinSize) - 1;
-  constexpr unsigned kLetters = (1u << rules::kIsinLetters) - 1;
-  return ((letters | digits) & kCode) == kCode &&
-         (letters & kLetters) == kLetters;
-}
-
-// The ticker of a Sicovam code of at most kShortSicovamDigits digits alone,
-// the common case, too few to wrap: its number is its text without the
-// leading zeros. Empty when it is all zeros: its number 0 names nothing.
-constexpr std::string_view short_sicovam_ticker(std::string_view digits) {
-  std::size_t zeros = 0;
-  while (zeros < digits.size() && digits[zeros] == rules::kFirstDigit) ++zeros;
-  return digits.substr(zeros);
-}
-
 // A ticker of at most kTickerReadAhead bytes is copied as one block of that
 // size.
 inline constexpr std::size_t kTickerReadAhead = 16;

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "convert/value_rules.h"
+#include "convert/output_buffer.h"
 
 namespace cotconv {
 
@@ -43,16 +43,6 @@ DateColumns date_columns(QuoteDate date, bool with_period) {
   return framed_date_columns(
       std::string_view(field, static_cast<std::size_t>(at - field)),
       with_period);
-}
-
-// The usual text's columns go out as whole words: a short copy of a text
-// whose size the compiler no longer sees becomes a call.
-char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
-                               bool with_period) {
-  if (field.size() != rules::kUsualHistoryDateSize ||
-      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
-    return put(at, date_columns(date, with_period).view());
-  return put_usual_history_date_columns(at, field.data(), with_period);
 }
 
 }  // namespace cotconv

@@ -4,6 +4,7 @@
 
 #include "convert/read_ahead.h"
 #include "convert/simd.h"
+#include "convert/usual_line.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {

@@ -158,6 +158,72 @@ char* put_values(char* at, const RecordValues& values) {
   return put_record_end(at);
 }
 
+// The file's date columns that fit a block, the same in every record of a
+// daily file. Their size is only known at run time, so put() would pick its
+// copy by it and become a call; the room holds kMaxDateColumns bytes, so a
+// whole block goes out instead.
+char* put_block_date_columns(char* at, const DateColumns& columns) {
+  std::memcpy(at, columns.text.data(), kDateColumnsBlock);
+  return at + columns.size;
+}
+
+// The file's date columns, whatever their size.
+char* put_file_date_columns(char* at, const DateColumns& columns) {
+  if (!date_columns_fit_block(columns)) return put(at, columns.view());
+  return put_block_date_columns(at, columns);
+}
+
+// The columns from the date on, "yymmdd,0,", of a history date of the usual
+// shape dd/mm/yyyy at `field`, by moving its digits, as writing the numbers
+// would; straight into the output, since bytes just stored elsewhere would
+// be slow to load back.
+char* put_usual_history_date(char* at, const char* field) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t head;  // ddxmmxyy
+    std::uint64_t tail;  // xmmxyyyy
+    std::memcpy(&head, field, 8);
+    std::memcpy(&tail, field + 2, 8);
+    const std::uint64_t yymmdd =
+        (tail >> 48) | ((head >> 24) & 0xFFFF) << 16 | (head & 0xFFFF) << 32;
+    const std::uint64_t columns =
+        yymmdd | std::uint64_t{','} << 48 | std::uint64_t{'0'} << 56;
+    std::memcpy(at, &columns, 8);
+    at[8] = ',';
+    return at + 9;
+  }
+  at[0] = field[8];
+  at[1] = field[9];
+  at[2] = field[3];
+  at[3] = field[4];
+  at[4] = field[0];
+  at[5] = field[1];
+  std::memcpy(at + 6, ",0,", 4);
+  return at + 9;
+}
+
+// put_usual_history_date's columns, the period's first when asked.
+char* put_usual_history_date_columns(char* at, const char* field,
+                                     bool with_period) {
+  if (with_period) {
+    std::memcpy(at, "D,", 2);
+    at += 2;
+  }
+  return put_usual_history_date(at, field);
+}
+
+// The columns of a history line's accepted date, the text `field` that
+// date_from_history_field read as `date`. An accepted date of ten
+// characters whose third is no digit has the usual shape, whose digits are
+// moved, as whole words: a short copy of a text whose size the compiler no
+// longer sees becomes a call. Any other is written from its numbers.
+char* put_history_date_columns(char* at, std::string_view field, QuoteDate date,
+                               bool with_period) {
+  if (field.size() != rules::kUsualHistoryDateSize ||
+      rules::is_digit(field[rules::kUsualHistoryDateGaps[0]]))
+    return put(at, date_columns(date, with_period).view());
+  return put_usual_history_date_columns(at, field.data(), with_period);
+}
+
 }  // namespace
 
 std::string_view prn_header(bool with_period) {

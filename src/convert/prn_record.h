@@ -98,6 +98,42 @@ char* put_usual_history_record(char* at, const RecordHead& head,
                                const char* values, std::size_t size,
                                std::uint64_t ends);
 
+// Where the records go: the room of the output buffer, written through a
+// cursor of its own. A store through a pointer to bytes may change any
+// value that lies in memory, so that every value read from the buffer or
+// the file would otherwise be read again after each record.
+struct RecordCursor {
+  OutputBuffer& out;
+  char* at;           // the end of the records written
+  const char* limit;  // the end of the room
+};
+
+// Takes the records written into the buffer.
+inline void commit_cursor(RecordCursor& cursor) {
+  commit(cursor.out, cursor.at);
+}
+
+// Takes what the buffer holds since a write through it.
+inline void follow_buffer(RecordCursor& cursor) {
+  cursor.at = cursor.out.data.data() + cursor.out.used;
+  cursor.limit = cursor.out.data.data() + cursor.out.data.size();
+}
+
+// The room for a record at cursor.at, usual_record_room()'s for its
+// ticker, made as write_record makes it, so that the output is flushed, and
+// may fail, at the same records on every path. False when a flush for it
+// has failed: the line is then left to the field checks, whose record the
+// failed buffer loses as it would have lost this one, and which end the
+// loop. The test of the failure is made only where a flush is.
+inline bool make_room(RecordCursor& cursor, std::size_t room) {
+  if (static_cast<std::size_t>(cursor.limit - cursor.at) >= room) [[likely]]
+    return true;
+  commit_cursor(cursor);
+  reserve(cursor.out, room);
+  follow_buffer(cursor);
+  return !cursor.out.failed;
+}
+
 // Writes one record. Never fails: the buffer remembers a failed write.
 // `K`: the set of blocks (simd.h) that copies the values.
 template <typename K = simd::Baseline>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "convert/simd.h"
+#include "convert/usual_line.h"
 #include "convert/value_rules.h"
 
 namespace cotconv {
@@ -27,24 +28,11 @@ std::size_t read_digits(std::string_view field, std::size_t at,
   return count;
 }
 
-// Hot: defined in this file, so that the fast path of the history date can
-// inline it.
-bool within_calendar(QuoteDate date) {
-  if (date.year < rules::kFirstYear || date.year > rules::kLastYear ||
-      date.month < 1 || date.month > 12 || date.day < 1)
-    return false;
-  // Within these years, a year divisible by 4 is a leap year except 1900.
-  const bool leap = date.year % 4 == 0 && date.year != 1900;
-  constexpr std::int32_t kDays[] = {31, 28, 31, 30, 31, 30,
-                                    31, 31, 30, 31, 30, 31};
-  const std::int32_t days =
-      date.month == 2 && leap ? 29 : kDays[date.month - 1];
-  return date.day <= days;
-}
-
 }  // namespace
 
-bool is_calendar_date(QuoteDate date) { return within_calendar(date); }
+bool is_calendar_date(QuoteDate date) {
+  return rules::is_calendar_day(date.year, date.month, date.day);
+}
 
 bool date_from_digits(std::string_view text, QuoteDate& date) {
   if (text.size() != rules::kFileDateDigits) return false;
@@ -115,7 +103,7 @@ bool date_from_history_field(std::string_view field, QuoteDate& date) {
     date = QuoteDate{values[0], values[1], values[2]};
   else
     return false;
-  return within_calendar(date);
+  return is_calendar_date(date);
 }
 
 template <typename K>

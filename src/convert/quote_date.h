@@ -22,69 +22,6 @@ struct QuoteDate {
 // 31 December 2099, leap years included; false for any other values.
 bool is_calendar_date(QuoteDate date);
 
-// True when the digit mask of a history date's first bytes, bit i for byte
-// i, is that of the usual shape dd/mm/yyyy: digits all but at the gaps.
-constexpr bool is_usual_history_date(unsigned digits) {
-  constexpr unsigned kWhole = (1u << rules::kUsualHistoryDateSize) - 1;
-  constexpr unsigned kUsual = kWhole &
-                              ~(1u << rules::kUsualHistoryDateGaps[0]) &
-                              ~(1u << rules::kUsualHistoryDateGaps[1]);
-  return (digits & kWhole) == kUsual;
-}
-
-// Each pair of digits of a word read from memory, as a number in its first
-// byte: ten times the first and the second, no byte above 165.
-constexpr std::uint64_t digit_pairs(std::uint64_t word) {
-  const std::uint64_t values = word & 0x0F0F0F0F0F0F0F0FULL;
-  return values * 10 + (values >> 8);
-}
-
-// A date of the common shape dd/mm/yyyy whose digits are checked already:
-// `head` holds its first eight bytes and `tail` the eight from its third, in
-// memory order, on a little-endian machine: stores it in `date` and
-// returns whether it is a calendar date. Hot: kept inline in its callers.
-[[gnu::always_inline]] inline bool usual_date_from_words(std::uint64_t head,
-                                                         std::uint64_t tail,
-                                                         QuoteDate& date) {
-  const std::uint64_t head_pairs = digit_pairs(head);
-  const std::uint64_t tail_pairs = digit_pairs(tail);
-  const auto day = static_cast<unsigned>(head_pairs & 0xFF);
-  const auto month = static_cast<unsigned>((head_pairs >> 24) & 0xFF);
-  const auto year = static_cast<unsigned>((head_pairs >> 48) & 0xFF) * 100 +
-                    static_cast<unsigned>((tail_pairs >> 48) & 0xFF);
-  date = QuoteDate{static_cast<std::int32_t>(year),
-                   static_cast<std::int32_t>(month),
-                   static_cast<std::int32_t>(day)};
-  // Every month has its first 28 days.
-  if ((year - unsigned{rules::kFirstYear} <=
-       unsigned{rules::kLastYear - rules::kFirstYear}) &
-      (month - 1 < 12) & (day - 1 < 28))
-    return true;
-  return is_calendar_date(date);
-}
-
-// usual_date_from_words, for a caller that needs the answer alone: a day of
-// 1 to 28, a month of 1 to 12 and a century of the years kFirstYear to
-// kLastYear make a calendar date whatever the year's last two digits, so
-// that these need no number; any other date is read whole.
-[[gnu::always_inline]] inline bool is_usual_calendar_date(std::uint64_t head,
-                                                          std::uint64_t tail) {
-  static_assert(rules::kFirstYear % 100 == 0 && rules::kLastYear % 100 == 99);
-  constexpr unsigned kFirstCentury = rules::kFirstYear / 100;
-  constexpr unsigned kLastCentury = rules::kLastYear / 100;
-  // dd/mm/yyyy: as in usual_date_from_words, the day's number in byte 0,
-  // the month's in byte 3 and the century's in byte 6.
-  const std::uint64_t pairs = digit_pairs(head);
-  const auto day = static_cast<unsigned>(pairs & 0xFF);
-  const auto month = static_cast<unsigned>((pairs >> 24) & 0xFF);
-  const auto century = static_cast<unsigned>((pairs >> 48) & 0xFF);
-  if ((day - 1 < 28) & (month - 1 < 12) &
-      (century - kFirstCentury <= kLastCentury - kFirstCentury))
-    return true;
-  QuoteDate date;
-  return usual_date_from_words(head, tail, date);
-}
-
 // Reads `text` as a date written YYYYMMDD. True, with the date stored in
 // `date`, when it is exactly eight digits that give a calendar date from
 // 19000101 to 20991231; false otherwise (a non-digit, another length, a

@@ -97,6 +97,17 @@ inline constexpr std::array<std::size_t, 2> kUsualHistoryDateGaps = {2, 5};
 inline constexpr int kFirstTwoDigitYearOf1900s = 69;
 inline constexpr int kFirstYear = 1900;
 inline constexpr int kLastYear = 2099;
+// True when the numbers are a day of the calendar within those years.
+constexpr bool is_calendar_day(int year, int month, int day) {
+  if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 ||
+      day < 1)
+    return false;
+  // Within these years, a year divisible by 4 is a leap year except 1900.
+  static_assert(kFirstYear == 1900 && kLastYear < 2100);
+  const bool leap = year % 4 == 0 && year != 1900;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
 
 }  // namespace cotconv::rules
 
