@@ -3,8 +3,10 @@
 # of small daily files, each run into a new empty folder, the commands run in
 # turn (A B A B ...) so that the machine's other work falls on both alike.
 # Prints, for each program, the median of its run-by-run ratios over the
-# loop's time, with the least and the largest, and for each program after
-# the first the same over the first program's time in the same round.
+# loop's time, with the least and the largest, the same over the loop that
+# also makes the calls of a converter that reports its work (safe_batch -r),
+# and for each program after the first the same over the first program's
+# time in the same round.
 #
 #   bench/small_files.sh INPUTS WORK PAIRS COTCONV...
 #
@@ -31,10 +33,11 @@ work=$(cd "$work" && pwd)
 
 now() { date +%s%N; }
 
-# The two commands, from the folder of the outputs: the loop is given the
+# The commands, from the folder of the outputs: the loops are given the
 # names as a shell expands them, cotconv the mask.
 convert() { "$1" "$inputs/*.txt"; }
 loop() { "$safe" "$inputs"/*.txt; }
+reporting_loop() { "$safe" -r "$inputs"/*.txt; }
 
 # run_in_empty COMMAND...: nanoseconds taken by COMMAND in a new empty
 # folder, made off the clock, the writeback of the last run done. A run
@@ -59,20 +62,26 @@ summary() {
     awk '{ v[NR] = $1 } END { printf "%.2f (%.2f-%.2f), %d pairs", v[int((NR + 1) / 2)], v[1], v[NR], NR }'
 }
 
-declare -A ratios over_first
+declare -A ratios over_reporting over_first
+reporting_ratios=
 for ((round = 0; round <= pairs; round++)); do
   for program in "$@"; do
     time_program=$(run_in_empty convert "$program") || exit 1
     time_safe=$(run_in_empty loop) || exit 1
+    time_reporting=$(run_in_empty reporting_loop) || exit 1
     ((round == 0)) && continue
     ratios[$program]+="$(ratio "$time_program" "$time_safe") "
+    over_reporting[$program]+="$(ratio "$time_program" "$time_reporting") "
+    reporting_ratios+="$(ratio "$time_reporting" "$time_safe") "
     [ "$program" = "$1" ] && time_first=$time_program
     over_first[$program]+="$(ratio "$time_program" "$time_first") "
   done
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "the reporting loop over the loop: $(summary $reporting_ratios)"
 for program in "$@"; do
   echo "$program over the loop: $(summary ${ratios[$program]})"
+  echo "$program over the reporting loop: $(summary ${over_reporting[$program]})"
   [ "$program" = "$1" ] ||
     echo "$program over $1: $(summary ${over_first[$program]})"
 done
