@@ -9,6 +9,7 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -179,6 +180,36 @@ int wait_for(pid_t pid) {
   return shell_status(status);
 }
 
+// True when a run whose streams went to `dir`/stdout and `dir`/stderr was
+// never started: Wine now and then fails before the program's first
+// instruction ("failed to map the shared user data", which WINEDEBUG=-all
+// hides), with the status 1 and not a byte in either stream. The program
+// never ends so by itself, since its banner goes out before anything else.
+static bool wine_did_not_start(const fs::path& dir, const Setting& setting,
+                               int status) {
+  if (!testing_windows() || status != 1 || setting.stdout_to != nullptr ||
+      setting.stderr_to != nullptr || setting.stdout_pipe_closed ||
+      setting.streams_closed || setting.streams_merged ||
+      setting.stdout_terminal || setting.own_console)
+    return false;
+  std::error_code error;
+  const bool out_empty = fs::file_size(dir / "stdout", error) == 0 && !error;
+  const bool err_empty = fs::file_size(dir / "stderr", error) == 0 && !error;
+  return out_empty && err_empty;
+}
+
+// Runs the program as start_program does and waits for its status; a run
+// that Wine did not start is started again, once, and said so.
+static int run_and_wait(const fs::path& dir,
+                        const std::vector<std::string>& args,
+                        const Setting& setting) {
+  const int status = wait_for(start_program(dir, args, setting));
+  if (!wine_did_not_start(dir, setting, status)) return status;
+  std::fprintf(stderr, "Wine did not start the program in %s; once more\n",
+               dir.string().c_str());
+  return wait_for(start_program(dir, args, setting));
+}
+
 // What a text-mode console stream makes of `text` on the platform under test.
 std::string console_bytes(const std::string& text) {
   if (!testing_windows()) return text;
@@ -310,9 +341,14 @@ void run_case(const Case& c) {
   for (const std::string& arg : c.args) args.push_back(with_work(arg, work));
   const pid_t holder = hold_open(dir, c.setting.held_open);
   int terminal = -1;
-  const pid_t pid = start_program(dir, args, c.setting, &terminal);
-  if (c.setting.own_console) answer_pause(dir, pid, terminal);
-  const int status = wait_for(pid);
+  int status;
+  if (c.setting.stdout_terminal || c.setting.own_console) {
+    const pid_t pid = start_program(dir, args, c.setting, &terminal);
+    if (c.setting.own_console) answer_pause(dir, pid, terminal);
+    status = wait_for(pid);
+  } else {
+    status = run_and_wait(dir, args, c.setting);
+  }
   release(dir, holder);
   Files expected = c.files;
   for (const auto& [name, content] : c.changed) {
@@ -353,7 +389,7 @@ std::pair<int, Files> run_in(const fs::path& dir, const Files& files,
   fs::remove_all(dir);
   fs::create_directories(dir / "work");
   make_files(dir / "work", files);
-  const int status = wait_for(start_program(dir, args, setting));
+  const int status = run_and_wait(dir, args, setting);
   return {status, list_files(dir / "work")};
 }
 
