@@ -2,10 +2,11 @@
  * file calls fail as a full disk, a failing disk or a busy system would.
  *
  * COTCONV_FAULT_CALLS  the calls that count: a list of open, read, write,
- *                      close, rename, unlink, stat, fstat, fstat-file (the
- *                      fstat calls of descriptors past standard error) and
- *                      fnmatch (all of them but fstat-file and fnmatch
- *                      when unset)
+ *                      close, rename, linkat, unlink, access, stat, fstat,
+ *                      fstat-file (the fstat calls of descriptors past
+ *                      standard error), create (the open calls that create
+ *                      a file by its name) and fnmatch (all of them but
+ *                      fstat-file, create and fnmatch when unset)
  * COTCONV_FAULT_AT     the numbers, from 1 and separated by commas, of the
  *                      counted calls that fail (none when unset)
  * COTCONV_FAULT_ERRNO  the error it fails with, by its name (EIO when
@@ -42,14 +43,29 @@ static const struct {
   const char* name;
   int error;
 } error_names[] = {
-    {"EIO", EIO},       {"EINTR", EINTR},     {"ENOSPC", ENOSPC},
-    {"EDQUOT", EDQUOT}, {"EACCES", EACCES},   {"EPERM", EPERM},
-    {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EROFS", EROFS},
-    {"EFBIG", EFBIG},   {"EEXIST", EEXIST},   {"ENOMEM", ENOMEM},
-    {"EBUSY", EBUSY},   {"ETXTBSY", ETXTBSY}, {"EISDIR", EISDIR},
-    {"EMFILE", EMFILE}, {"ENFILE", ENFILE},   {"ENAMETOOLONG", ENAMETOOLONG},
-    {"ELOOP", ELOOP},   {"EAGAIN", EAGAIN},   {"EINVAL", EINVAL},
+    {"EIO", EIO},
+    {"EINTR", EINTR},
+    {"ENOSPC", ENOSPC},
+    {"EDQUOT", EDQUOT},
+    {"EACCES", EACCES},
+    {"EPERM", EPERM},
+    {"ENOENT", ENOENT},
+    {"ENOTDIR", ENOTDIR},
+    {"EROFS", EROFS},
+    {"EFBIG", EFBIG},
+    {"EEXIST", EEXIST},
+    {"ENOMEM", ENOMEM},
+    {"EBUSY", EBUSY},
+    {"ETXTBSY", ETXTBSY},
+    {"EISDIR", EISDIR},
+    {"EMFILE", EMFILE},
+    {"ENFILE", ENFILE},
+    {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ELOOP", ELOOP},
+    {"EAGAIN", EAGAIN},
+    {"EINVAL", EINVAL},
     {"EBADF", EBADF},
+    {"EOPNOTSUPP", EOPNOTSUPP},
 };
 
 static int named_error(const char* name) {
@@ -76,6 +92,15 @@ static int fstat_fault(int fd) {
   const int error = fault_for("fstat");
   const int file_error = fd > STDERR_FILENO ? named_fault_for("fstat-file") : 0;
   return error != 0 ? error : file_error;
+}
+
+/* create counts the creations of named files, not the other opens: a row
+ * that fails the second temporary output does not move when a file system
+ * makes the run open the files it replaces, or write an unnamed output. */
+static int open_fault(int flags) {
+  const int error = fault_for("open");
+  const int create_error = flags & O_CREAT ? named_fault_for("create") : 0;
+  return error != 0 ? error : create_error;
 }
 
 /* Fails as a pattern that fnmatch cannot judge does. */
@@ -144,7 +169,7 @@ static int open_mode(int flags, va_list modes) {
 
 /* open and open64: the same call under two names. */
 static int open_as(const char* name, const char* path, int flags, int mode) {
-  const int error = fault_for("open");
+  const int error = open_fault(flags);
   if (error != 0 && error != EINTR) FAIL_WITH(error);
   return REAL(name, int (*)(const char*, int, ...))(path, flags, mode);
 }
@@ -170,7 +195,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(modes, flags);
   const int mode = open_mode(flags, modes);
   va_end(modes);
-  const int error = fault_for("open");
+  const int error = open_fault(flags);
   if (error != 0 && error != EINTR) FAIL_WITH(error);
   return REAL("openat", int (*)(int, const char*, int, ...))(directory, path,
                                                              flags, mode);
@@ -201,6 +226,20 @@ int rename(const char* from, const char* to) {
   const int error = fault_for("rename");
   if (error != 0 && error != EINTR) FAIL_WITH(error);
   return REAL("rename", int (*)(const char*, const char*))(from, to);
+}
+
+int linkat(int from_directory, const char* from, int to_directory,
+           const char* to, int flags) {
+  const int error = fault_for("linkat");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("linkat", int (*)(int, const char*, int, const char*, int))(
+      from_directory, from, to_directory, to, flags);
+}
+
+int access(const char* path, int mode) {
+  const int error = fault_for("access");
+  if (error != 0 && error != EINTR) FAIL_WITH(error);
+  return REAL("access", int (*)(const char*, int))(path, mode);
 }
 
 int unlink(const char* path) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -53,34 +54,103 @@ std::uint64_t temporary_names_seed() {
          static_cast<std::uint64_t>(::getpid()) << 40;
 }
 
-}  // namespace
-
-bool create_temporary_output(std::string_view directory, TemporaryNames& names,
-                             std::string& temporary_name, FileHandle& file) {
-  int fd = -1;
-  // A name that is taken, by a leftover or by another run, is passed over
-  // for a new one.
-  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+// Makes a file under a temporary name of `names` in `directory` through
+// `make`, which returns false with errno set when it cannot; a name that is
+// taken, by a leftover or by another run, is passed over for a new one.
+template <typename Make>
+bool make_under_temporary_name(std::string_view directory,
+                               TemporaryNames& names,
+                               std::string& temporary_name, Make make) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
     // The name is registered before the file exists, so that no moment
-    // leaves it behind. An interrupt before the creation could remove only
-    // a file that another run drew the same ten characters for.
+    // leaves it behind. An interrupt before the file is made could remove
+    // only a file that another run drew the same ten characters for.
     // The text changes only while nothing is registered.
     output_to_remove.store(nullptr);
     temporary_name =
         std::string(directory) +
         temporary_name_to_try(names, attempt, temporary_names_seed);
     output_to_remove.store(temporary_name.c_str());
+    if (make(temporary_name.c_str())) return true;
+    if (errno != EEXIST) break;
+  }
+  output_to_remove.store(nullptr);
+  return false;
+}
+
+// The name under which /proc shows the open file `fd`: the one way to give
+// an unnamed file a name without a privilege.
+struct ProcName {
+  char text[32];
+};
+
+ProcName proc_name(int fd) {
+  ProcName name{"/proc/self/fd/"};
+  const std::size_t prefix = std::strlen(name.text);
+  *std::to_chars(name.text + prefix, name.text + sizeof name.text - 1, fd).ptr =
+      '\0';
+  return name;
+}
+
+}  // namespace
+
+bool create_temporary_output(std::string_view directory, TemporaryNames& names,
+                             std::string& temporary_name, FileHandle& file) {
+  int fd = -1;
+  const auto create = [&fd](const char* name) {
     // 0666 less the umask: the permissions of any new file.
-    fd = ::open(temporary_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    output_to_remove.store(nullptr);
+    fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd >= 0;
+  };
+  if (!make_under_temporary_name(directory, names, temporary_name, create))
     return false;
-  }
   file.value = fd;
   return true;
+}
+
+bool create_unnamed_output(std::string_view directory, TemporaryNames& names,
+                           FileHandle& file) {
+#ifdef O_TMPFILE
+  if (names.unnamed_refused) return false;
+  const std::string folder = directory.empty() ? "." : std::string(directory);
+  // An unnamed file costs the folder one change, where a temporary name
+  // costs it two (the name made, then renamed away): a tenth of a batch of
+  // small files.
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Without /proc (a bare chroot) the file could never be named.
+  if (fd >= 0 && !names.unnamed_nameable)
+    names.unnamed_nameable = ::access(proc_name(fd).text, F_OK) == 0;
+  if (fd >= 0 && names.unnamed_nameable) {
+    file.value = fd;
+    return true;
+  }
+  if (fd >= 0) ::close(fd);
+#endif
+  names.unnamed_refused = true;
+  return false;
+}
+
+bool name_unnamed_output(FileHandle file, const std::string& output_name,
+                         TemporaryNames& names, std::string& temporary_name) {
+  const ProcName proc = proc_name(static_cast<int>(file.value));
+  const auto link_as = [&proc](const char* name) {
+    return ::linkat(AT_FDCWD, proc.text, AT_FDCWD, name, AT_SYMLINK_FOLLOW) ==
+           0;
+  };
+  if (link_as(output_name.c_str())) return true;
+  if (errno != EEXIST) return false;
+  // Made since the name was checked: the output replaces it as a temporary
+  // output would, renamed over it from a temporary name in the same folder.
+  const std::string_view directory(output_name.data(),
+                                   output_name.rfind('/') + 1);
+  if (!make_under_temporary_name(directory, names, temporary_name, link_as))
+    return false;
+  if (::rename(temporary_name.c_str(), output_name.c_str()) == 0) return true;
+  const int error = errno;
+  ::unlink(temporary_name.c_str());
+  output_to_remove.store(nullptr);
+  errno = error;
+  return false;
 }
 
 bool is_temporary_name(std::string_view name) {

@@ -105,6 +105,20 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
   return store_handle(handle, file);
 }
 
+// Windows has no file without a name: a file is named at its creation, and
+// one deleted while open keeps its name until closed.
+bool create_unnamed_output(std::string_view, TemporaryNames& names,
+                           FileHandle&) {
+  names.unnamed_refused = true;
+  return false;
+}
+
+bool name_unnamed_output(FileHandle, const std::string&, TemporaryNames&,
+                         std::string&) {
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return false;
+}
+
 bool is_temporary_name(std::string_view name) {
   return name.starts_with(".cotconv-") && name.ends_with(".tmp");
 }

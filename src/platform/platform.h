@@ -65,6 +65,13 @@ struct TemporaryNames {
   // name for every file made a batch of small files a tenth slower.
   std::string last;
   bool last_free = false;
+  // Whether create_unnamed_output has been refused once in this run: the
+  // file system or the system has no unnamed files, and the run's later
+  // outputs are written under temporary names without asking again.
+  bool unnamed_refused = false;
+  // Whether /proc has been found to name an unnamed output (asked at the
+  // run's first).
+  bool unnamed_nameable = false;
 };
 
 // Creates a new, empty file for writing in `directory` (a directory part
@@ -77,6 +84,28 @@ struct TemporaryNames {
 // failure; last_system_error() says why.
 bool create_temporary_output(std::string_view directory, TemporaryNames& names,
                              std::string& temporary_name, FileHandle& file);
+
+// Creates a new, empty file for writing in `directory` (as for
+// create_temporary_output) that has no name until name_unnamed_output gives
+// it its own: no moment shows a part of the output under any name, and an
+// interrupt or a crash leaves nothing behind, since the system frees the
+// file at its close. On Linux, where the file system has such files and
+// /proc can name them; elsewhere, and once refused in a run (see
+// `names.unnamed_refused`), it is not tried. False when no such file was
+// made, whatever the cause: the caller then creates a temporary output,
+// whose failure tells the cause.
+bool create_unnamed_output(std::string_view directory, TemporaryNames& names,
+                           FileHandle& file);
+
+// Gives the open, complete output of create_unnamed_output the name
+// `output_name`, which no file had when it was checked. When another file
+// has taken it since (another run at once), the output replaces that file in
+// one step as a renamed temporary output does: it is first given a temporary
+// name of `names`, stored in `temporary_name` and removed by an interrupt
+// until keep_output_on_interrupt. False when it cannot (last_system_error()
+// says why): the output then has no name still, and no file was replaced.
+bool name_unnamed_output(FileHandle file, const std::string& output_name,
+                         TemporaryNames& names, std::string& temporary_name);
 
 // True for the names create_temporary_output gives, which an enumeration
 // may show while a run (this one or another) is writing.

@@ -243,7 +243,8 @@ EntryResult write_output(InputFile& input, std::string_view entry,
       break;
   }
   FileHandle output;
-  if (!create_output(output_directory, output_name, work.outputs, output))
+  if (!create_output(output_directory, output_name, replaced == nullptr,
+                     work.outputs, output))
     return EntryResult::EndsRun;
   FileSummary summary;
   int error = 0;

@@ -20,10 +20,11 @@ OutputNameCheck refuse_output_name(const std::string& output_name,
 }
 
 // Removes the closed temporary output; when it cannot, the user has to know
-// its name.
+// its name. An output without a name went with its close.
 void remove_temporary(RunOutputs& outputs) {
-  if (!remove_file(outputs.temporary))
+  if (!outputs.unnamed && !remove_file(outputs.temporary))
     print_out({leftover_text(outputs.temporary)});
+  outputs.unnamed = false;
   outputs.temporary_exists = false;
   keep_output_on_interrupt();
 }
@@ -81,8 +82,14 @@ OutputNameCheck check_output_name(FileHandle input, const InputStatus& status,
 }
 
 bool create_output(std::string_view directory, const std::string& output_name,
-                   RunOutputs& outputs, FileHandle& output) {
-  if (create_temporary_output(directory, outputs.temporary_names,
+                   bool name_free, RunOutputs& outputs, FileHandle& output) {
+  // A name that a file has already is replaced by a rename, which needs a
+  // temporary name; a free name is given to an unnamed file by a link.
+  outputs.unnamed =
+      name_free &&
+      create_unnamed_output(directory, outputs.temporary_names, output);
+  if (outputs.unnamed ||
+      create_temporary_output(directory, outputs.temporary_names,
                               outputs.temporary, output)) {
     outputs.open_temporary = output;
     outputs.temporary_exists = true;
@@ -114,8 +121,35 @@ FileHandle hold_replaced(const std::string& output_name,
   return held;
 }
 
+// put_output_in_place for an output without a name: it is named while it is
+// open, since its close would remove it.
+bool name_output_in_place(FileHandle output, const std::string& output_name,
+                          RunOutputs& outputs) {
+  remember_output(outputs.written, output_name);
+  const bool named = name_unnamed_output(
+      output, output_name, outputs.temporary_names, outputs.temporary);
+  const int error = last_system_error();
+  keep_output_on_interrupt();
+  if (!named) {
+    forget_last_output(outputs.written);
+    close_temporary(output, outputs);
+    fail_closed_output(creation_error(), output_name, error, outputs);
+    return false;
+  }
+  outputs.temporary_exists = false;
+  outputs.unnamed = false;
+  if (close_temporary(output, outputs)) return true;
+  // A late write failure: the output has its name, which no file had.
+  forget_last_output(outputs.written);
+  print_file_error(write_error(), output_name, last_system_error());
+  if (!remove_file(output_name)) print_out({leftover_text(output_name)});
+  return false;
+}
+
 bool put_output_in_place(FileHandle output, const std::string& output_name,
                          const FileIdentity* replaced, RunOutputs& outputs) {
+  if (outputs.unnamed)
+    return name_output_in_place(output, output_name, outputs);
   if (!close_temporary(output, outputs)) {  // a late write failure
     fail_closed_output(write_error(), output_name, last_system_error(),
                        outputs);

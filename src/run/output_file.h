@@ -21,7 +21,9 @@ namespace cotconv {
 // of the temporary output being written, which must stay unchanged from its
 // creation until it is put in place or removed (an interrupt reads it);
 // whether that output is still open, and whether it still exists, for an
-// entry whose work is cut short; where the temporary names come from.
+// entry whose work is cut short; whether it has no name at all (see
+// create_unnamed_output), when closing it removes it; where the temporary
+// names come from.
 // The files the outputs replace are closed away from the run's path where
 // that pays (see hold_replaced_file), and all closed when the run ends.
 struct EndReplacedFiles {
@@ -32,6 +34,7 @@ struct RunOutputs {
   std::string temporary;
   FileHandle open_temporary;
   bool temporary_exists = false;
+  bool unnamed = false;
   TemporaryNames temporary_names;
   std::unique_ptr<ReplacedFiles, EndReplacedFiles> replaced;
 };
@@ -63,12 +66,14 @@ OutputNameCheck check_output_name(FileHandle input, const InputStatus& status,
                                   RunOutputs& outputs, FileIdentity& replaced);
 
 // Creates the temporary output of `output_name` in `directory` (a directory
-// part with its final separator, or empty for the current directory) and
-// stores its name in `outputs.temporary`; from then until it is put in place
-// or removed, an interrupt removes it. False when it cannot be created,
-// after printing the creation error under `output_name`.
+// part with its final separator, or empty for the current directory): when
+// `name_free` (no file had the name), a file without a name where the system
+// has them, or else under a temporary name stored in `outputs.temporary`;
+// from then until it is put in place or removed, an interrupt removes it.
+// False when it cannot be created, after printing the creation error under
+// `output_name`.
 bool create_output(std::string_view directory, const std::string& output_name,
-                   RunOutputs& outputs, FileHandle& output);
+                   bool name_free, RunOutputs& outputs, FileHandle& output);
 
 // Closes the temporary output and removes it, so that it neither passes for
 // a converted file nor stays behind. When it cannot be removed, prints its
@@ -86,7 +91,9 @@ void fail_output(FileHandle output, FileErrorText text, std::string_view name,
 // run's; `replaced` is the identity of the file it replaces, or null when
 // none had the name. False when a step fails (the close reports a late
 // write failure, or the rename is refused): the error is then printed under
-// `output_name` and the temporary output removed.
+// `output_name` and the temporary output removed. An output without a name
+// is named first and closed after, which a late write failure then
+// removes under its new name.
 bool put_output_in_place(FileHandle output, const std::string& output_name,
                          const FileIdentity* replaced, RunOutputs& outputs);
 

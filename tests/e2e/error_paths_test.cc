@@ -49,17 +49,21 @@ TEST(ErrorPaths, IdentitiesNamesAndPatterns) {
        .only = Only::Posix,
        .setting = failing("open", "2", "EEXIST")},
       // The next output takes the name the last one was written under,
-      // here taken since (open 4: the second output's): a run that counts
-      // on that name being free ends at the second file.
+      // here taken since (the second output's creation): a run that counts
+      // on that name being free ends at the second file. Both replace an
+      // older output, and so take temporary names.
       {.name = "the last output's temporary name is taken since",
        .args = {"*.txt"},
-       .files = {{"20100614.txt", kDay2}, {"20100615.txt", kDay2}},
+       .files = {{"20100614.txt", kDay2},
+                 {"20100614.prn", "older output"},
+                 {"20100615.txt", kDay2},
+                 {"20100615.prn", "older output"}},
        .changed = {{"20100614.prn", kDay2Prn},
                    {"20100615.prn", kHeader + "1,D,100615,0,1,2,3,4,5,0\r\n"}},
        .out = progress("20100614.txt") + progress("20100615.txt") + count(2),
        .status = 0,
        .only = Only::Posix,
-       .setting = failing("open", "4", "EEXIST")},
+       .setting = failing("create", "2", "EEXIST")},
       // Leftovers of killed runs, under either form of temporary name: a
       // run that converts one, removes one or stops at one destroys what
       // the user may still want, or converts nothing.

@@ -262,11 +262,7 @@ TEST(OutputsThroughFaults, AnIgnoredSignalStaysIgnored) {
     int writer = open_pipe_writer(fifo);
     EXPECT_EQ(write(writer, part.data(), part.size()),
               static_cast<ssize_t>(part.size()));
-    EXPECT_TRUE(wait_until([&] {
-      for (const auto& entry : fs::directory_iterator(dir / "work"))
-        if (entry.path().filename().string().ends_with(".tmp")) return true;
-      return false;
-    }));
+    EXPECT_TRUE(wait_until([&] { return writing_output(pid, dir / "work"); }));
     kill(pid, c.sent);
     // Fails once the program has ended.
     [[maybe_unused]] const ssize_t written =

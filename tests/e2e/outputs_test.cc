@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "e2e/runner.h"
 
 namespace e2e {
@@ -288,21 +290,114 @@ TEST(OutputsNeverLost, LargeOutputsAreToldAsWrittenBlockByBlock) {
   for (const Case& c : cases) run_case(c);
 }
 
+// An output whose name no file has is written as a file without a name,
+// which the system frees if the run ends first, and named once complete.
+// However the naming goes, the run leaves what it says: the output whole
+// under its name, or nothing.
+TEST(OutputsNeverLost, AFreeNameGoesToTheCompleteOutputOnly) {
+  const Files one_new = {{"20100614.txt", kDay2}};
+  const std::string converted = progress("20100614.txt") + count(1);
+  const std::string failed_write =
+      progress("20100614.txt") +
+      "Erreur ecriture fichier '20100614.prn'.\n  Cause : erreur "
+      "d'entree-sortie : disque ou support defectueux ou retire.\n";
+  const Case cases[] = {
+      // The file system has no unnamed files (the second open): a run that
+      // gives up there converts nothing on it.
+      {.name = "no unnamed files on this file system",
+       .args = {"*.txt"},
+       .files = one_new,
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = converted,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = failing("open", "2", "EOPNOTSUPP")},
+      // Without /proc an unnamed file could never be named: it must not be
+      // written at all.
+      {.name = "no /proc to name the file",
+       .args = {"*.txt"},
+       .files = one_new,
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = converted,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = failing("access", "1", "ENOENT")},
+      // Another run has made the name since it was checked: the output
+      // replaces that file, as a renamed one would, and is not lost.
+      {.name = "the name taken since it was checked",
+       .args = {"*.txt"},
+       .files = one_new,
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = converted,
+       .status = 0,
+       .only = Only::Posix,
+       .setting = failing("linkat", "1", "EEXIST")},
+      // The link is refused: told under the output's name, nothing left.
+      {.name = "the name cannot be given",
+       .args = {"*.txt"},
+       .files = one_new,
+       .out = progress("20100614.txt") +
+              "Erreur cr\xE9"
+              "ation fichier '20100614.prn'.\n" +
+              "  Cause : acces refuse (droits insuffisants ou fichier en "
+              "lecture "
+              "seule).\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("linkat", "1", "EACCES")},
+      // Taken since, and the rename over it refused: the temporary name the
+      // output was linked under must go too.
+      {.name = "the name taken since, and not to be replaced",
+       .args = {"*.txt"},
+       .files = one_new,
+       .out = progress("20100614.txt") +
+              "Erreur cr\xE9"
+              "ation fichier '20100614.prn'.\n  Cause : erreur systeme " +
+              std::to_string(EEXIST) + ".\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("linkat,rename", "1,3", "EEXIST")},
+      // The close reports a late write error after the name is given: the
+      // output must not stay under it and pass for converted.
+      {.name = "a late write error once the output is named",
+       .args = {"*.txt"},
+       .files = one_new,
+       .out = failed_write,
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("close", "1")},
+      {.name = "a late write error, and the named output stays",
+       .args = {"*.txt"},
+       .files = one_new,
+       .changed = {{"20100614.prn", kDay2Prn}},
+       .out = failed_write +
+              "  Le fichier incomplet '20100614.prn' n'a pas pu etre "
+              "supprime : supprimez-le.\n",
+       .status = 1,
+       .only = Only::Posix,
+       .setting = failing("close,unlink", "1,2")},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
 // The output is a new file as any other: 0666 less the umask, not the 0600
-// that a private temporary file would keep.
+// that a private temporary file would keep, whether it takes a free name or
+// replaces an older output.
 TEST(OutputsNeverLost, TheOutputHasTheUmasksPermissions) {
   if (testing_windows()) GTEST_SKIP();
   const fs::path dir = case_directory();
-  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
-    SCOPED_TRACE(mask);
-    const mode_t before = umask(mask);
-    const auto [status, left] =
-        run_in(dir, {{"20100614.txt", kDay2}}, {"*.txt"}, {});
-    umask(before);
-    EXPECT_EQ(status, 0);
-    struct stat output {};
-    ASSERT_EQ(stat((dir / "work" / "20100614.prn").c_str(), &output), 0);
-    EXPECT_EQ(output.st_mode & 0777, 0666 & ~mask);
+  for (const Files& files : {Files{{"20100614.txt", kDay2}}, kOlderOutput}) {
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+      SCOPED_TRACE(std::to_string(files.size()) + " files, umask " +
+                   std::to_string(mask));
+      const mode_t before = umask(mask);
+      const auto [status, left] = run_in(dir, files, {"*.txt"}, {});
+      umask(before);
+      EXPECT_EQ(status, 0);
+      struct stat output {};
+      ASSERT_EQ(stat((dir / "work" / "20100614.prn").c_str(), &output), 0);
+      EXPECT_EQ(output.st_mode & 0777, 0666 & ~mask);
+    }
   }
   fs::remove_all(dir);
 }

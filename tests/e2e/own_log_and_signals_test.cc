@@ -59,9 +59,10 @@ TEST(OwnLogAndSignals, TheRunsOwnLogIsNotRead) {
 }
 
 // Kills of a run whose process id is always the same (a container's first
-// process) each left a temporary name, until no name was left to take.
+// process) each left a temporary name, until no name was left to take. The
+// output replaces an older one, and so takes a temporary name.
 TEST(OwnLogAndSignals, LeftoversOfKilledRunsStopNoRun) {
-  Files files = {{"20100614.txt", kDay2}};
+  Files files = {{"20100614.txt", kDay2}, {"20100614.prn", "older output"}};
   for (int n = 0; n < 100; ++n)
     files[".cotconv-1-" + std::to_string(n) + ".tmp"] = "leftover";
   run_case({.name = "100 leftovers",

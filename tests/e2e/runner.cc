@@ -315,6 +315,22 @@ fs::path case_directory() {
          ("cotconv-e2e-" + std::to_string(getpid()));
 }
 
+bool writing_output(pid_t pid, const fs::path& work) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(work, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".cotconv-") && name.ends_with(".tmp")) return true;
+  }
+  // /proc shows an unnamed file as its folder, '#' and its inode number.
+  const std::string unnamed = (fs::canonical(work, error) / "#").string();
+  const fs::path open_files = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : fs::directory_iterator(open_files, error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.string().starts_with(unnamed)) return true;
+  }
+  return false;
+}
+
 int open_pipe_writer(const fs::path& fifo) {
   int writer = -1;
   EXPECT_TRUE(wait_until([&] {

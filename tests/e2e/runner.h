@@ -170,6 +170,11 @@ fs::path case_directory();
 // of it that blocks as a file's writes do; -1 if the program never did.
 int open_pipe_writer(const fs::path& fifo);
 
+// True once the program of process `pid` is writing an output in `work`:
+// a temporary name shows there, or the process holds a file of that folder
+// that has no name yet.
+bool writing_output(pid_t pid, const fs::path& work);
+
 // Waits up to ten seconds for `ready`; false if it never was.
 template <typename Ready>
 bool wait_until(Ready ready) {
