@@ -220,8 +220,9 @@ FileOutcome convert_opened_files(InputFile& input, FileHandle& output,
   return outcome;
 }
 
-// Writes the output of an opened input under a temporary name, and gives it
-// the output's name only once it is complete.
+// Writes the output of an opened input where nothing shows it (an unnamed
+// file, or a temporary name: see create_output), and gives it the output's
+// name only once it is complete.
 EntryResult write_output(InputFile& input, std::string_view entry,
                          const std::string& input_path,
                          std::string_view output_directory,

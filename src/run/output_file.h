@@ -1,11 +1,11 @@
 #ifndef COTCONV_RUN_OUTPUT_FILE_H
 #define COTCONV_RUN_OUTPUT_FILE_H
 
-// The life of an entry's output: it is written under a temporary name, given
-// its own name only once it is complete, removed when its entry fails, and
-// remembered so that no later entry of the run replaces it. Every function
-// here prints its own messages on standard output; none of them fails in
-// any other way than it says.
+// The life of an entry's output: it is written as an unnamed file or under a
+// temporary name, given its own name only once it is complete, removed when
+// its entry fails, and remembered so that no later entry of the run replaces
+// it. Every function here prints its own messages on standard output; none
+// of them fails in any other way than it says.
 
 #include <memory>
 #include <string>
