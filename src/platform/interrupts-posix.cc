@@ -114,8 +114,8 @@ bool create_unnamed_output(std::string_view directory, TemporaryNames& names,
   if (names.unnamed_refused) return false;
   const std::string folder = directory.empty() ? "." : std::string(directory);
   // An unnamed file costs the folder one change, where a temporary name
-  // costs it two (the name made, then renamed away): a tenth of a batch of
-  // small files.
+  // costs it two (the name made, then renamed away): a sixth of a batch of
+  // small files on ext4.
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   // Without /proc (a bare chroot) the file could never be named.
   if (fd >= 0 && !names.unnamed_nameable)

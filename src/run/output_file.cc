@@ -139,7 +139,8 @@ bool name_output_in_place(FileHandle output, const std::string& output_name,
   outputs.temporary_exists = false;
   outputs.unnamed = false;
   if (close_temporary(output, outputs)) return true;
-  // A late write failure: the output has its name, which no file had.
+  // A late write failure, the output named already: it goes under that
+  // name, as it would have gone unnamed.
   forget_last_output(outputs.written);
   print_file_error(write_error(), output_name, last_system_error());
   if (!remove_file(output_name)) print_out({leftover_text(output_name)});
