@@ -72,8 +72,8 @@ grep -qF '12005,D,100611,0,12.50,12.90,12.10,12.45,5000,0' "$work/demo/20100611.
   fail "quick start: the decimal commas of the example are not points"
 
 # Usage: an unquoted mask that the shell expanded converts nothing; no
-# argument and an unknown option give status 2; --version names the version
-# the README gives.
+# argument and an unknown option give status 2; --version prints the banner,
+# then the version the README gives.
 mkdir "$work/expanded"
 cp "$source_dir"/examples/*.txt "$work/expanded/"
 cd "$work/expanded"
@@ -87,8 +87,10 @@ status=0
 status=0
 "$cotconv" '*.txt' -z >/dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || fail "an unknown option gave status $status"
+"$cotconv" --version | head -n 1 | grep -q '^\*\*\*' ||
+  fail "--version does not print the banner first"
 version=$("$cotconv" --version | tail -n 1)
-section "Usage" | grep -qF "\`cotconv --version\` prints the version, \`$version\`" ||
+section "Usage" | grep -qF "\`cotconv --version\` prints the banner, then the version, \`$version\`" ||
   fail "the README does not give the version as '$version'"
 
 # The log: kept from another folder, it holds the run's messages and the
