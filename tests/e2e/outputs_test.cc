@@ -295,6 +295,9 @@ TEST(OutputsNeverLost, LargeOutputsAreToldAsWrittenBlockByBlock) {
 // However the naming goes, the run leaves what it says: the output whole
 // under its name, or nothing.
 TEST(OutputsNeverLost, AFreeNameGoesToTheCompleteOutputOnly) {
+  // Elsewhere every output takes a temporary name, which other cases test.
+  if (testing_windows() || !has_unnamed_files(fs::temp_directory_path()))
+    GTEST_SKIP() << "no unnamed files here";
   const Files one_new = {{"20100614.txt", kDay2}};
   const std::string converted = progress("20100614.txt") + count(1);
   const std::string failed_write =

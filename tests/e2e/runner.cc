@@ -315,6 +315,13 @@ fs::path case_directory() {
          ("cotconv-e2e-" + std::to_string(getpid()));
 }
 
+bool has_unnamed_files(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 bool writing_output(pid_t pid, const fs::path& work) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(work, error)) {

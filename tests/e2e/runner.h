@@ -170,6 +170,10 @@ fs::path case_directory();
 // of it that blocks as a file's writes do; -1 if the program never did.
 int open_pipe_writer(const fs::path& fifo);
 
+// True when the file system of `folder` has unnamed files, which the
+// program writes a new output into on Linux.
+bool has_unnamed_files(const fs::path& folder);
+
 // True once the program of process `pid` is writing an output in `work`:
 // a temporary name shows there, or the process holds a file of that folder
 // that has no name yet.
