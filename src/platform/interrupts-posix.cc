@@ -110,23 +110,25 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
 
 bool create_unnamed_output(std::string_view directory, TemporaryNames& names,
                            FileHandle& file) {
+  using Unnamed = TemporaryNames::Unnamed;
 #ifdef O_TMPFILE
-  if (names.unnamed_refused) return false;
+  if (names.unnamed == Unnamed::Refused) return false;
   const std::string folder = directory.empty() ? "." : std::string(directory);
   // An unnamed file costs the folder one change, where a temporary name
   // costs it two (the name made, then renamed away): a sixth of a batch of
   // small files on ext4.
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   // Without /proc (a bare chroot) the file could never be named.
-  if (fd >= 0 && !names.unnamed_nameable)
-    names.unnamed_nameable = ::access(proc_name(fd).text, F_OK) == 0;
-  if (fd >= 0 && names.unnamed_nameable) {
+  if (fd >= 0 && names.unnamed == Unnamed::Untried &&
+      ::access(proc_name(fd).text, F_OK) == 0)
+    names.unnamed = Unnamed::Nameable;
+  if (fd >= 0 && names.unnamed == Unnamed::Nameable) {
     file.value = fd;
     return true;
   }
   if (fd >= 0) ::close(fd);
 #endif
-  names.unnamed_refused = true;
+  names.unnamed = Unnamed::Refused;
   return false;
 }
 

@@ -109,7 +109,7 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
 // one deleted while open keeps its name until closed.
 bool create_unnamed_output(std::string_view, TemporaryNames& names,
                            FileHandle&) {
-  names.unnamed_refused = true;
+  names.unnamed = TemporaryNames::Unnamed::Refused;
   return false;
 }
 

@@ -65,13 +65,13 @@ struct TemporaryNames {
   // name for every file made a batch of small files a tenth slower.
   std::string last;
   bool last_free = false;
-  // Whether create_unnamed_output has been refused once in this run: the
-  // file system or the system has no unnamed files, and the run's later
-  // outputs are written under temporary names without asking again.
-  bool unnamed_refused = false;
-  // Whether /proc has been found to name an unnamed output (asked at the
-  // run's first).
-  bool unnamed_nameable = false;
+  // What create_unnamed_output has found in this run: nothing yet; that
+  // /proc names an unnamed output (asked at the run's first); or that the
+  // file system or the system has no unnamed files, once refused, and the
+  // run's later outputs are written under temporary names without asking
+  // again.
+  enum class Unnamed { Untried, Nameable, Refused };
+  Unnamed unnamed = Unnamed::Untried;
 };
 
 // Creates a new, empty file for writing in `directory` (a directory part
@@ -91,7 +91,7 @@ bool create_temporary_output(std::string_view directory, TemporaryNames& names,
 // interrupt or a crash leaves nothing behind, since the system frees the
 // file at its close. On Linux, where the file system has such files and
 // /proc can name them; elsewhere, and once refused in a run (see
-// `names.unnamed_refused`), it is not tried. False when no such file was
+// `names.unnamed`), it is not tried. False when no such file was
 // made, whatever the cause: the caller then creates a temporary output,
 // whose failure tells the cause.
 bool create_unnamed_output(std::string_view directory, TemporaryNames& names,

@@ -13,13 +13,6 @@ namespace {
 const Files kOneOlder = {{"20100614.txt", kDay2},
                          {"20100614.prn", "older output"}};
 
-std::string creation_error(const std::string& cause) {
-  return progress("20100614.txt") +
-         "Erreur cr\xE9"
-         "ation fichier '20100614.prn'.\n  Cause : " +
-         cause + ".\n";
-}
-
 // A file's identity that cannot be known, a name that is taken, a pattern
 // that cannot be judged: each is told as what it is, and no older output
 // is lost.

@@ -74,6 +74,13 @@ std::string count(int files) {
   return "\n" + std::to_string(files) + " fichiers traites.";
 }
 
+std::string creation_error(const std::string& cause) {
+  return progress("20100614.txt") +
+         "Erreur cr\xE9"
+         "ation fichier '20100614.prn'.\n  Cause : " +
+         cause + ".\n";
+}
+
 std::string written_before(const std::string& input,
                            const std::string& output) {
   return "Fichier '" + input + "' ignore : le fichier de sortie '" + output +

@@ -298,7 +298,12 @@ TEST(OutputsNeverLost, AFreeNameGoesToTheCompleteOutputOnly) {
   // Elsewhere every output takes a temporary name, which other cases test.
   if (testing_windows() || !has_unnamed_files(fs::temp_directory_path()))
     GTEST_SKIP() << "no unnamed files here";
-  const Files one_new = {{"20100614.txt", kDay2}};
+  // Every row converts one new daily file, its output's name free.
+  const auto one_new = [](Case c) {
+    c.args = {"*.txt"};
+    c.files = {{"20100614.txt", kDay2}};
+    return c;
+  };
   const std::string converted = progress("20100614.txt") + count(1);
   const std::string failed_write =
       progress("20100614.txt") +
@@ -307,78 +312,51 @@ TEST(OutputsNeverLost, AFreeNameGoesToTheCompleteOutputOnly) {
   const Case cases[] = {
       // The file system has no unnamed files (the second open): a run that
       // gives up there converts nothing on it.
-      {.name = "no unnamed files on this file system",
-       .args = {"*.txt"},
-       .files = one_new,
-       .changed = {{"20100614.prn", kDay2Prn}},
-       .out = converted,
-       .status = 0,
-       .only = Only::Posix,
-       .setting = failing("open", "2", "EOPNOTSUPP")},
+      one_new({.name = "no unnamed files on this file system",
+               .changed = {{"20100614.prn", kDay2Prn}},
+               .out = converted,
+               .status = 0,
+               .setting = failing("open", "2", "EOPNOTSUPP")}),
       // Without /proc an unnamed file could never be named: it must not be
       // written at all.
-      {.name = "no /proc to name the file",
-       .args = {"*.txt"},
-       .files = one_new,
-       .changed = {{"20100614.prn", kDay2Prn}},
-       .out = converted,
-       .status = 0,
-       .only = Only::Posix,
-       .setting = failing("access", "1", "ENOENT")},
+      one_new({.name = "no /proc to name the file",
+               .changed = {{"20100614.prn", kDay2Prn}},
+               .out = converted,
+               .status = 0,
+               .setting = failing("access", "1", "ENOENT")}),
       // Another run has made the name since it was checked: the output
       // replaces that file, as a renamed one would, and is not lost.
-      {.name = "the name taken since it was checked",
-       .args = {"*.txt"},
-       .files = one_new,
-       .changed = {{"20100614.prn", kDay2Prn}},
-       .out = converted,
-       .status = 0,
-       .only = Only::Posix,
-       .setting = failing("linkat", "1", "EEXIST")},
+      one_new({.name = "the name taken since it was checked",
+               .changed = {{"20100614.prn", kDay2Prn}},
+               .out = converted,
+               .status = 0,
+               .setting = failing("linkat", "1", "EEXIST")}),
       // The link is refused: told under the output's name, nothing left.
-      {.name = "the name cannot be given",
-       .args = {"*.txt"},
-       .files = one_new,
-       .out = progress("20100614.txt") +
-              "Erreur cr\xE9"
-              "ation fichier '20100614.prn'.\n" +
-              "  Cause : acces refuse (droits insuffisants ou fichier en "
-              "lecture "
-              "seule).\n",
-       .status = 1,
-       .only = Only::Posix,
-       .setting = failing("linkat", "1", "EACCES")},
+      one_new({.name = "the name cannot be given",
+               .out = creation_error("acces refuse (droits insuffisants ou "
+                                     "fichier en lecture seule)"),
+               .status = 1,
+               .setting = failing("linkat", "1", "EACCES")}),
       // Taken since, and the rename over it refused: the temporary name the
       // output was linked under must go too.
-      {.name = "the name taken since, and not to be replaced",
-       .args = {"*.txt"},
-       .files = one_new,
-       .out = progress("20100614.txt") +
-              "Erreur cr\xE9"
-              "ation fichier '20100614.prn'.\n  Cause : erreur systeme " +
-              std::to_string(EEXIST) + ".\n",
-       .status = 1,
-       .only = Only::Posix,
-       .setting = failing("linkat,rename", "1,3", "EEXIST")},
+      one_new(
+          {.name = "the name taken since, and not to be replaced",
+           .out = creation_error("erreur systeme " + std::to_string(EEXIST)),
+           .status = 1,
+           .setting = failing("linkat,rename", "1,3", "EEXIST")}),
       // The close reports a late write error after the name is given: the
       // output must not stay under it and pass for converted.
-      {.name = "a late write error once the output is named",
-       .args = {"*.txt"},
-       .files = one_new,
-       .out = failed_write,
-       .status = 1,
-       .only = Only::Posix,
-       .setting = failing("close", "1")},
-      {.name = "a late write error, and the named output stays",
-       .args = {"*.txt"},
-       .files = one_new,
-       .changed = {{"20100614.prn", kDay2Prn}},
-       .out = failed_write +
-              "  Le fichier incomplet '20100614.prn' n'a pas pu etre "
-              "supprime : supprimez-le.\n",
-       .status = 1,
-       .only = Only::Posix,
-       .setting = failing("close,unlink", "1,2")},
+      one_new({.name = "a late write error once the output is named",
+               .out = failed_write,
+               .status = 1,
+               .setting = failing("close", "1")}),
+      one_new({.name = "a late write error, and the named output stays",
+               .changed = {{"20100614.prn", kDay2Prn}},
+               .out = failed_write +
+                      "  Le fichier incomplet '20100614.prn' n'a pas pu etre "
+                      "supprime : supprimez-le.\n",
+               .status = 1,
+               .setting = failing("close,unlink", "1,2")}),
   };
   for (const Case& c : cases) run_case(c);
 }

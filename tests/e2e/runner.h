@@ -124,6 +124,9 @@ std::string history_hint(const std::string& command);
 std::string repeated(const std::string& text, int times);
 std::string progress(const std::string& path);
 std::string count(int files);
+// What a run over 20100614.txt prints when its output cannot be created, or
+// put in place, for `cause`.
+std::string creation_error(const std::string& cause);
 // The message of an entry whose output the run has already written.
 std::string written_before(const std::string& input, const std::string& output);
 std::string read_whole(const fs::path& path);
